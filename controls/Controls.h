@@ -1,0 +1,18 @@
+#pragma once
+// Every control interface, and the module files that hold them, in the order
+// the main window registers them.
+#include "controls/AudioFile.h"
+#include "controls/AudioInformation.h"
+#include "controls/AudioPlayer.h"
+#include "controls/AudioRecord.h"
+#include "controls/AudioVisualization.h"
+#include "controls/RAVUzuveDiduvud.h"
+#include "controls/SonelAmpBar.h"
+#include "controls/SonelEqualizer.h"
+#include "controls/WMAFile.h"
+
+inline constexpr const char* kControlModules[] = {
+    "SonelWMAFile.so",          "SonelAudioDesign.so",      "RAVUzuveDiduvud.so",
+    "SonelAudioFile.so",        "SonelAudioInformation.so", "SonelAudioPlayer.so",
+    "SonelAudioRecord.so",      "SonelAudioVisualization.so",
+};

@@ -1,0 +1,103 @@
+#include "KeyState.h"
+
+#include <QGuiApplication>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+// X keysyms that stand for one virtual-key code; the key is down when any is.
+std::vector<KeySym> keysymsFor(int vk) {
+  if (vk >= '0' && vk <= '9') return {KeySym(XK_0 + (vk - '0'))};
+  if (vk >= 'A' && vk <= 'Z') return {KeySym(XK_a + (vk - 'A'))};
+  if (vk >= 0x70 && vk <= 0x7B) return {KeySym(XK_F1 + (vk - 0x70))};
+  switch (vk) {
+    case VK_SHIFT: return {XK_Shift_L, XK_Shift_R};
+    case VK_CONTROL: return {XK_Control_L, XK_Control_R};
+    case VK_MENU: return {XK_Alt_L, XK_Alt_R, XK_ISO_Level3_Shift};
+    case VK_LSHIFT: return {XK_Shift_L};
+    case VK_RSHIFT: return {XK_Shift_R};
+    case VK_LCONTROL: return {XK_Control_L};
+    case VK_RCONTROL: return {XK_Control_R};
+    case VK_LMENU: return {XK_Alt_L};
+    case VK_RMENU: return {XK_Alt_R, XK_ISO_Level3_Shift};
+    case 0x08: return {XK_BackSpace};
+    case 0x09: return {XK_Tab};
+    case 0x0D: return {XK_Return, XK_KP_Enter};
+    case 0x1B: return {XK_Escape};
+    case 0x20: return {XK_space};
+    case 0x21: return {XK_Prior, XK_KP_Prior};
+    case 0x22: return {XK_Next, XK_KP_Next};
+    case 0x23: return {XK_End, XK_KP_End};
+    case 0x24: return {XK_Home, XK_KP_Home};
+    case 0x25: return {XK_Left};
+    case 0x26: return {XK_Up};
+    case 0x27: return {XK_Right};
+    case 0x28: return {XK_Down};
+    case 0x2D: return {XK_Insert, XK_KP_Insert};
+    case 0x2E: return {XK_Delete, XK_KP_Delete};
+    case 0x6A: return {XK_KP_Multiply};
+    case 0x6B: return {XK_KP_Add};
+    case 0x6D: return {XK_KP_Subtract};
+    case 0x6F: return {XK_KP_Divide};
+    case 0xC0: return {XK_grave};
+    default: return {};
+  }
+}
+
+// One display connection per polling thread, opened on first use.
+struct ThreadDisplay {
+  Display* display = nullptr;
+  bool tried = false;
+  std::array<std::vector<KeyCode>, 256> codes;
+  std::array<bool, 256> mapped{};
+
+  ~ThreadDisplay() {
+    if (display) XCloseDisplay(display);
+  }
+  Display* get() {
+    if (!tried) {
+      tried = true;
+      display = XOpenDisplay(nullptr);
+    }
+    return display;
+  }
+  const std::vector<KeyCode>& keycodes(int vk) {
+    if (!mapped[vk]) {
+      mapped[vk] = true;
+      for (KeySym sym : keysymsFor(vk)) {
+        KeyCode code = XKeysymToKeycode(display, sym);
+        if (code) codes[vk].push_back(code);
+      }
+    }
+    return codes[vk];
+  }
+};
+
+thread_local ThreadDisplay tDisplay;
+
+}  // namespace
+
+std::int16_t GetAsyncKeyState(int vKey) {
+  constexpr std::int16_t down = std::int16_t(0x8000);
+  if (vKey == VK_LBUTTON || vKey == VK_RBUTTON || vKey == VK_MBUTTON) {
+    if (!qGuiApp) return 0;
+    const Qt::MouseButtons b = QGuiApplication::mouseButtons();
+    const Qt::MouseButton want =
+        vKey == VK_LBUTTON ? Qt::LeftButton : vKey == VK_RBUTTON ? Qt::RightButton : Qt::MiddleButton;
+    return (b & want) ? down : 0;
+  }
+  if (vKey <= 0 || vKey > 255) return 0;
+  Display* dpy = tDisplay.get();
+  if (!dpy) return 0;
+  const auto& codes = tDisplay.keycodes(vKey);
+  if (codes.empty()) return 0;
+  char keys[32];
+  if (!XQueryKeymap(dpy, keys)) return 0;
+  for (KeyCode code : codes)
+    if (keys[code >> 3] & (1 << (code & 7))) return down;
+  return 0;
+}

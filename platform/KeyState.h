@@ -1,0 +1,23 @@
+#pragma once
+// The state of a key at this moment, whichever window has the keyboard, by
+// virtual-key code (17 Ctrl, 82 R, 107 Numpad +, ...). The high bit (0x8000) is
+// set while the key is down. Keys are read from the X server on a connection of
+// the calling thread's own; without a display no key is ever down. The mouse
+// buttons (1 left, 2 right, 4 middle) come from the GUI and are for the GUI
+// thread only.
+#include <cstdint>
+
+constexpr int VK_LBUTTON = 0x01;
+constexpr int VK_RBUTTON = 0x02;
+constexpr int VK_MBUTTON = 0x04;
+constexpr int VK_SHIFT = 0x10;
+constexpr int VK_CONTROL = 0x11;
+constexpr int VK_MENU = 0x12;
+constexpr int VK_LSHIFT = 0xA0;
+constexpr int VK_RSHIFT = 0xA1;
+constexpr int VK_LCONTROL = 0xA2;
+constexpr int VK_RCONTROL = 0xA3;
+constexpr int VK_LMENU = 0xA4;
+constexpr int VK_RMENU = 0xA5;
+
+std::int16_t GetAsyncKeyState(int vKey);

@@ -1,0 +1,231 @@
+#include "Skin.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/Exception.h"
+
+TsuiTrackBar::TsuiTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+  connect(this, &QSlider::valueChanged, this, &TsuiTrackBar::Change);
+}
+
+void TsuiTrackBar::focusInEvent(QFocusEvent* e) {
+  QSlider::focusInEvent(e);
+  emit Enter();
+}
+
+void TsuiTrackBar::mouseReleaseEvent(QMouseEvent* e) {
+  QSlider::mouseReleaseEvent(e);
+  emit MouseUp();
+}
+
+TsuiCheckBox::TsuiCheckBox(QWidget* parent) : QCheckBox(parent) {
+  connect(this, &QCheckBox::toggled, this, &TsuiCheckBox::Click);
+}
+
+TsuiRadioButton::TsuiRadioButton(QWidget* parent) : QRadioButton(parent) {
+  setAutoExclusive(false);
+  connect(this, &QRadioButton::toggled, this, &TsuiRadioButton::onToggled);
+}
+
+void TsuiRadioButton::nextCheckState() {
+  if (!isChecked()) setChecked(true);
+}
+
+void TsuiRadioButton::onToggled(bool on) {
+  if (!on) return;
+  if (QWidget* p = parentWidget()) {
+    for (TsuiRadioButton* other : p->findChildren<TsuiRadioButton*>(QString(), Qt::FindDirectChildrenOnly))
+      if (other != this && other->GroupIndex() == groupIndex_ && other->isChecked()) other->setChecked(false);
+  }
+  emit Click();
+}
+
+TsuiComboBox::TsuiComboBox(QWidget* parent) : QComboBox(parent) {
+  connect(this, &QComboBox::activated, this, [this](int) { emit Change(); });
+}
+
+TsuiRadioGroup::TsuiRadioGroup(QWidget* parent) : QGroupBox(parent) {}
+
+void TsuiRadioGroup::setItems(const QStringList& items, int columns) {
+  qDeleteAll(buttons_);
+  buttons_.clear();
+  items_ = items;
+  auto* grid = qobject_cast<QGridLayout*>(layout());
+  if (!grid) {
+    grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 4, 8, 4);
+  }
+  if (columns < 1) columns = 1;
+  for (int i = 0; i < items.size(); ++i) {
+    auto* b = new QRadioButton(items[i], this);
+    buttons_ << b;
+    grid->addWidget(b, i / columns, i % columns);
+    connect(b, &QRadioButton::toggled, this, [this](bool on) {
+      if (on) emit Click();
+    });
+  }
+}
+
+int TsuiRadioGroup::ItemIndex() const {
+  for (int i = 0; i < buttons_.size(); ++i)
+    if (buttons_[i]->isChecked()) return i;
+  return -1;
+}
+
+void TsuiRadioGroup::setItemIndex(int i) {
+  if (i >= 0 && i < buttons_.size()) {
+    buttons_[i]->setChecked(true);
+  } else {
+    for (QRadioButton* b : buttons_) {
+      b->setAutoExclusive(false);
+      b->setChecked(false);
+      b->setAutoExclusive(true);
+    }
+  }
+}
+
+void TsuiImagePanel::paintEvent(QPaintEvent*) {
+  if (picture_.isNull()) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawPixmap(rect(), picture_);
+}
+
+TsuiForm::TsuiForm(QWidget* parent) : QWidget(parent) {
+  if (QWidget* w = window()) w->setWindowFlag(Qt::FramelessWindowHint, true);
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(1, 1, 1, 1);
+  v->setSpacing(0);
+
+  title_ = new QWidget(this);
+  title_->setObjectName(QStringLiteral("suiTitleBar"));
+  title_->setFixedHeight(TitleHeight);
+  auto* h = new QHBoxLayout(title_);
+  h->setContentsMargins(10, 0, 4, 0);
+  caption_ = new QLabel(title_);
+  caption_->setObjectName(QStringLiteral("suiCaption"));
+  QFont f = caption_->font();
+  f.setBold(true);
+  caption_->setFont(f);
+  h->addWidget(caption_, 1);
+  maximize_ = new QToolButton(title_);
+  maximize_->setObjectName(QStringLiteral("suiMaximize"));
+  maximize_->setText(QStringLiteral("\u25A1"));
+  maximize_->setAutoRaise(true);
+  maximize_->hide();
+  connect(maximize_, &QToolButton::clicked, this, [this] {
+    QWidget* w = window();
+    w->isMaximized() ? w->showNormal() : w->showMaximized();
+  });
+  h->addWidget(maximize_);
+  close_ = new QToolButton(title_);
+  close_->setObjectName(QStringLiteral("suiClose"));
+  close_->setText(QStringLiteral("\u2715"));
+  close_->setAutoRaise(true);
+  close_->setToolTip(tr("Close"));
+  connect(close_, &QToolButton::clicked, this, [this] { window()->close(); });
+  h->addWidget(close_);
+  v->addWidget(title_);
+
+  menuHolder_ = new QWidget(this);
+  auto* mh = new QVBoxLayout(menuHolder_);
+  mh->setContentsMargins(0, 0, 0, 0);
+  menuHolder_->hide();
+  v->addWidget(menuHolder_);
+
+  client_ = new QWidget(this);
+  client_->setObjectName(QStringLiteral("suiClient"));
+  v->addWidget(client_, 1);
+
+  title_->installEventFilter(this);
+  caption_->installEventFilter(this);
+}
+
+void TsuiForm::setCaption(const QString& caption) {
+  caption_->setText(caption);
+  if (QWidget* w = window()) w->setWindowTitle(caption);
+}
+
+QString TsuiForm::Caption() const { return caption_->text(); }
+
+void TsuiForm::setMaximizeButton(bool on) { maximize_->setVisible(on); }
+
+void TsuiForm::setMenuBar(QWidget* menuBar) {
+  menuBar->setParent(menuHolder_);
+  menuHolder_->layout()->addWidget(menuBar);
+  menuHolder_->show();
+}
+
+void TsuiForm::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), round_, round_);
+  p.fillPath(path, color_);
+  QLinearGradient g(0, 0, 0, TitleHeight);
+  g.setColorAt(0, color_.lighter(112));
+  g.setColorAt(1, color_.darker(108));
+  QPainterPath titlePath;
+  titlePath.addRect(QRectF(0, 0, width(), TitleHeight));
+  p.fillPath(path.intersected(titlePath), g);
+  p.setPen(QPen(borderColor_, 1));
+  p.drawPath(path);
+}
+
+void TsuiForm::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  applyMask();
+}
+
+void TsuiForm::applyMask() {
+  QWidget* w = window();
+  if (!w || w != parentWidget() || round_ <= 0) return;
+  QBitmap mask(w->size());
+  mask.fill(Qt::color0);
+  QPainter p(&mask);
+  p.setBrush(Qt::color1);
+  p.setPen(Qt::NoPen);
+  p.drawRoundedRect(QRect(QPoint(0, 0), w->size()), round_, round_);
+  w->setMask(mask);
+}
+
+bool TsuiForm::eventFilter(QObject* o, QEvent* e) {
+  if (o == title_ || o == caption_) {
+    if (e->type() == QEvent::MouseButtonPress) {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (m->button() == Qt::LeftButton) {
+        dragging_ = true;
+        dragOffset_ = m->globalPosition().toPoint() - window()->frameGeometry().topLeft();
+        return true;
+      }
+    } else if (e->type() == QEvent::MouseMove && dragging_) {
+      auto* m = static_cast<QMouseEvent*>(e);
+      window()->move(m->globalPosition().toPoint() - dragOffset_);
+      return true;
+    } else if (e->type() == QEvent::MouseButtonRelease) {
+      dragging_ = false;
+    }
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+void TsuiFileTheme::setThemeFile(const QString& path) {
+  file_ = path;
+  QFileInfo info(path);
+  if (!info.exists()) return;  // no theme: the plain look
+  QFile f(path);
+  if (!info.isFile() || !f.open(QIODevice::ReadOnly))
+    throw Exception(QStringLiteral("Cannot load the theme file %1").arg(path));
+  qApp->setStyleSheet(QString::fromUtf8(f.readAll()));
+}

@@ -1,0 +1,178 @@
+#pragma once
+// The skin kit: Qt widgets with the behaviour the windows rely on.
+//  - TsuiTrackBar raises Change only when its position really changes.
+//  - TsuiCheckBox raises Click when Checked changes, by the user or from code,
+//    and only on a real change.
+//  - TsuiRadioButton: becoming checked unchecks the others of its GroupIndex
+//    under the same parent and raises Click; being unchecked raises nothing;
+//    a click on a checked one changes nothing.
+//  - TsuiFileTheme loads the theme file (a Qt style sheet).
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+class TsuiTrackBar : public QSlider {
+  Q_OBJECT
+ public:
+  explicit TsuiTrackBar(QWidget* parent = nullptr);
+  int Position() const { return value(); }
+  void setPosition(int p) { setValue(p); }
+ signals:
+  void Change();    // position changed
+  void Enter();     // the bar got the focus
+  void MouseUp();   // a mouse button was released over the bar
+ protected:
+  void focusInEvent(QFocusEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+class TsuiCheckBox : public QCheckBox {
+  Q_OBJECT
+ public:
+  explicit TsuiCheckBox(QWidget* parent = nullptr);
+  bool Checked() const { return isChecked(); }
+  void setCheckedState(bool c) { setChecked(c); }
+ signals:
+  void Click();
+};
+
+class TsuiRadioButton : public QRadioButton {
+  Q_OBJECT
+  Q_PROPERTY(int GroupIndex READ GroupIndex WRITE setGroupIndex)
+ public:
+  explicit TsuiRadioButton(QWidget* parent = nullptr);
+  bool Checked() const { return isChecked(); }
+  int GroupIndex() const { return groupIndex_; }
+  void setGroupIndex(int g) { groupIndex_ = g; }
+ signals:
+  void Click();
+ protected:
+  void nextCheckState() override;
+ private:
+  void onToggled(bool on);
+  int groupIndex_ = 0;
+};
+
+// A drop-down list: ItemIndex set from code raises nothing; Change is the user's pick.
+class TsuiComboBox : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit TsuiComboBox(QWidget* parent = nullptr);
+  int ItemIndex() const { return currentIndex(); }
+  void setItemIndex(int i) { setCurrentIndex(i); }
+ signals:
+  void Change();
+};
+
+class TsuiButton : public QPushButton {
+  Q_OBJECT
+ public:
+  explicit TsuiButton(QWidget* parent = nullptr) : QPushButton(parent) {}
+};
+
+class TsuiEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit TsuiEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
+};
+
+class TsuiMemo : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  explicit TsuiMemo(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
+};
+
+// Radio buttons in columns; ItemIndex -1 = none.
+class TsuiRadioGroup : public QGroupBox {
+  Q_OBJECT
+ public:
+  explicit TsuiRadioGroup(QWidget* parent = nullptr);
+  void setItems(const QStringList& items, int columns);
+  int ItemIndex() const;
+  void setItemIndex(int i);
+  QStringList Items() const { return items_; }
+ signals:
+  void Click();
+ private:
+  QStringList items_;
+  QList<QRadioButton*> buttons_;
+};
+
+// Pages: ActivePage is a sheet widget; a sheet's tab can be hidden.
+class TsuiPageControl : public QTabWidget {
+  Q_OBJECT
+ public:
+  explicit TsuiPageControl(QWidget* parent = nullptr) : QTabWidget(parent) {}
+  QWidget* ActivePage() const { return currentWidget(); }
+  void setActivePage(QWidget* sheet) { setCurrentWidget(sheet); }
+  void setTabVisibleFor(QWidget* sheet, bool visible) { setTabVisible(indexOf(sheet), visible); }
+};
+
+// A picture stretched over the panel.
+class TsuiImagePanel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TsuiImagePanel(QWidget* parent = nullptr) : QWidget(parent) {}
+  void setPicture(const QPixmap& p) { picture_ = p; update(); }
+ protected:
+  void paintEvent(QPaintEvent*) override;
+ private:
+  QPixmap picture_;
+};
+
+// The skinned frame: it makes its window frameless and draws the title bar with
+// the caption, a close button (and, where asked, a maximise button), rounded
+// corners and a 1-pixel border; dragging the title bar moves the window.
+// Content goes into ClientArea().
+class TsuiForm : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TsuiForm(QWidget* parent = nullptr);
+  void setCaption(const QString& caption);
+  QString Caption() const;
+  void setColor(const QColor& c) { color_ = c; update(); }
+  void setBorderColor(const QColor& c) { borderColor_ = c; update(); }
+  void setRoundCorner(int r) { round_ = r; applyMask(); }
+  void setMaximizeButton(bool on);
+  void setMenuBar(QWidget* menuBar);
+  QWidget* ClientArea() const { return client_; }
+  static constexpr int TitleHeight = 26;
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+ private:
+  void applyMask();
+  QWidget* title_ = nullptr;
+  QLabel* caption_ = nullptr;
+  QToolButton* close_ = nullptr;
+  QToolButton* maximize_ = nullptr;
+  QWidget* menuHolder_ = nullptr;
+  QWidget* client_ = nullptr;
+  QColor color_{0xD3, 0xDC, 0xF0};
+  QColor borderColor_{Qt::gray};
+  int round_ = 13;
+  QPoint dragOffset_;
+  bool dragging_ = false;
+};
+
+// The theme every skinned component follows: a style sheet file. A file that is
+// missing loads nothing, silently; one that cannot be read raises.
+class TsuiFileTheme {
+ public:
+  void setThemeFile(const QString& path);
+  QString ThemeFile() const { return file_; }
+ private:
+  QString file_;
+};

@@ -1,0 +1,78 @@
+#include "TestSupport.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+
+namespace testing_support {
+
+bool WaitUntil(const std::function<bool()>& pred, int timeoutMs) {
+  QElapsedTimer t;
+  t.start();
+  while (!pred()) {
+    if (t.elapsed() > timeoutMs) return pred();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+void Pump(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+}
+
+MessageBoxAnswerer::MessageBoxAnswerer(int answer) : texts_(std::make_shared<QStringList>()), timer_(new QTimer) {
+  auto texts = texts_;
+  QObject::connect(timer_, &QTimer::timeout, [texts, answer] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (!box || !box->isVisible()) continue;
+      texts->append(box->text());
+      QAbstractButton* b = answer ? box->button(QMessageBox::StandardButton(answer)) : nullptr;
+      if (!b) b = box->defaultButton();
+      if (!b && !box->buttons().isEmpty()) b = box->buttons().first();
+      if (b)
+        b->click();
+      else
+        box->done(0);
+    }
+  });
+  timer_->start(10);
+}
+
+MessageBoxAnswerer::~MessageBoxAnswerer() { delete timer_; }
+
+QString RunCommand(const QString& program, const QStringList& args, int* exitCode) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(30000);
+  if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool SoundServerAvailable() {
+  int rc = -1;
+  RunCommand(QStringLiteral("pactl"), {QStringLiteral("info")}, &rc);
+  return rc == 0;
+}
+
+QString ArtifactsFolder() {
+  QString dir = qEnvironmentVariable("CANTORA_ARTIFACTS");
+  if (dir.isEmpty()) dir = QDir::tempPath() + QStringLiteral("/cantora-artifacts");
+  QDir().mkpath(dir);
+  return dir;
+}
+
+}  // namespace testing_support
