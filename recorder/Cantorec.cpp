@@ -1,20 +1,65 @@
-// Start-up of Cantora Audio Recorder.
-#include "platform/Application.h"
-#include "platform/Forms.h"
-#include "recorder/GlobeVar.h"
+// Start-up and end of Cantora Audio Recorder.
+#include "recorder/Cantorec.h"
 
-int main(int argc, char** argv) {
+#include <exception>
+
+#include "platform/Application.h"
+#include "player/Player.h"
+#include "recorder/Confirm.h"
+#include "recorder/GlobeVar.h"
+#include "recorder/Main.h"
+#include "settings/Option.h"
+#include "settings/PathSelect.h"
+#include "settings/SetTime.h"
+
+void CreateForms() {
+  frmMain = new TfrmMain;
+  frmOptions = new TfrmOptions;
+  frmPathSelect = new TfrmPathSelect;
+  frmPlayer = new TfrmPlayer;
+  frmConfirm = new TfrmConfirm;
+  frmSchedule = new TfrmSchedule;
+}
+
+namespace {
+template <class T>
+void destroy(T*& form) {
+  delete form;
+  form = nullptr;
+}
+}  // namespace
+
+void DestroyForms() {
+  // The options dialog saves the settings while it goes, so the main window,
+  // which frees the audio controls, is the last one.
+  destroy(frmSchedule);
+  destroy(frmConfirm);
+  destroy(frmPlayer);
+  destroy(frmPathSelect);
+  destroy(frmOptions);
+  destroy(frmMain);
+}
+
+int CantorecMain(int argc, char** argv) {
   GlobeVarInitialize();
   int rc = 0;
   {
     TApplication app(argc, argv);
-    app.setTitle(QStringLiteral("Cantora Audio Recorder"));
-    TForm frmMain;
-    frmMain.setWindowTitle(QStringLiteral("Cantora Audio Recorder"));
-    frmMain.resize(638, 463);
-    QObject::connect(&frmMain, &QDialog::finished, &app, &QCoreApplication::quit);
-    frmMain.Show();
-    rc = app.exec();
+    try {
+      CreateForms();
+    } catch (const std::exception& e) {
+      // A window whose layout cannot be made ends the program.
+      TApplication::ShowException(e);
+      DestroyForms();
+      rc = 1;
+    }
+    if (rc == 0) {
+      app.setTitle(QStringLiteral("Cantora Audio Recorder"));
+      QObject::connect(frmMain, &TfrmMain::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+      frmMain->Show();
+      rc = app.exec();
+      DestroyForms();
+    }
   }
   GlobeVarFinalize();
   return rc;

@@ -15,6 +15,12 @@
 
 #include "platform/Exception.h"
 
+#include <QFontMetrics>
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
 TsuiTrackBar::TsuiTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
   connect(this, &QSlider::valueChanged, this, &TsuiTrackBar::Change);
 }
@@ -57,7 +63,19 @@ TsuiComboBox::TsuiComboBox(QWidget* parent) : QComboBox(parent) {
 
 TsuiRadioGroup::TsuiRadioGroup(QWidget* parent) : QGroupBox(parent) {}
 
+void TsuiRadioGroup::setItemList(const QStringList& items) {
+  const int wanted = wantedIndex_;
+  setItems(items, columns_);
+  if (wanted >= 0) setItemIndex(wanted);
+}
+
+void TsuiRadioGroup::setColumns(int columns) {
+  columns_ = columns < 1 ? 1 : columns;
+  if (!items_.isEmpty()) setItemList(items_);
+}
+
 void TsuiRadioGroup::setItems(const QStringList& items, int columns) {
+  columns_ = columns < 1 ? 1 : columns;
   qDeleteAll(buttons_);
   buttons_.clear();
   items_ = items;
@@ -84,6 +102,7 @@ int TsuiRadioGroup::ItemIndex() const {
 }
 
 void TsuiRadioGroup::setItemIndex(int i) {
+  wantedIndex_ = i;
   if (i >= 0 && i < buttons_.size()) {
     buttons_[i]->setChecked(true);
   } else {
@@ -228,4 +247,116 @@ void TsuiFileTheme::setThemeFile(const QString& path) {
   if (!info.isFile() || !f.open(QIODevice::ReadOnly))
     throw Exception(QStringLiteral("Cannot load the theme file %1").arg(path));
   qApp->setStyleSheet(QString::fromUtf8(f.readAll()));
+}
+
+namespace {
+struct JpegError {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+};
+void jpegFail(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+void jpegQuiet(j_common_ptr, int) {}
+}  // namespace
+
+QImage DecodeJpeg(const QByteArray& data) {
+  if (data.isEmpty()) return {};
+  jpeg_decompress_struct cinfo{};
+  JpegError err{};
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpegFail;
+  err.mgr.emit_message = jpegQuiet;
+  QImage image;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return {};
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB888);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = image.scanLine(int(cinfo.output_scanline));
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return image;
+}
+
+TsuiMainMenu::TsuiMainMenu(QWidget* parent) : QMenuBar(parent) {
+  setObjectName(QStringLiteral("suiMainMenu"));
+  setNativeMenuBar(false);
+  setFixedHeight(BarHeight);
+}
+
+QIcon TImageList::Icon(int index) const {
+  QPixmap p = Image(index);
+  if (p.isNull()) return {};
+  QIcon icon(p);
+  // Disabled commands show their picture faded rather than the style's grey.
+  QImage faded = p.toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < faded.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(faded.scanLine(y));
+    for (int x = 0; x < faded.width(); ++x) {
+      const int g = qGray(line[x]);
+      line[x] = qRgba((g + 255) / 2, (g + 255) / 2, (g + 255) / 2, qAlpha(line[x]) / 2);
+    }
+  }
+  icon.addPixmap(QPixmap::fromImage(faded), QIcon::Disabled);
+  return icon;
+}
+
+TStatusBar::TStatusBar(QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("StatusBar"));
+  auto* h = new QHBoxLayout(this);
+  h->setContentsMargins(2, 1, 2, 1);
+  h->setSpacing(2);
+}
+
+void TStatusBar::setPanels(const QList<int>& widths, const QList<Qt::Alignment>& alignments) {
+  qDeleteAll(panels_);
+  panels_.clear();
+  auto* h = static_cast<QHBoxLayout*>(layout());
+  for (int i = 0; i < widths.size(); ++i) {
+    auto* l = new QLabel(this);
+    l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setAlignment((i < alignments.size() ? alignments[i] : Qt::AlignLeft) | Qt::AlignVCenter);
+    if (i + 1 < widths.size())
+      l->setFixedWidth(widths[i]);
+    else
+      l->setMinimumWidth(0);
+    h->addWidget(l, i + 1 < widths.size() ? 0 : 1);
+    panels_ << l;
+  }
+}
+
+QString TStatusBar::PanelText(int i) const { return i >= 0 && i < PanelCount() ? panels_[i]->text() : QString(); }
+
+void TStatusBar::setPanelText(int i, const QString& text) {
+  if (i >= 0 && i < PanelCount()) panels_[i]->setText(text);
+}
+
+int TStatusBar::PanelWidth(int i) const {
+  if (i < 0 || i >= PanelCount()) return 0;
+  return panels_[i]->maximumWidth() < QWIDGETSIZE_MAX ? panels_[i]->maximumWidth() : panels_[i]->width();
+}
+
+QString MinimizeName(const QString& path, const QFontMetrics& metrics, int width) {
+  if (metrics.horizontalAdvance(path) <= width) return path;
+  // Drop folders after the first, leaving "..." in their place, then cut the rest.
+  QStringList parts = path.split(QLatin1Char('/'));
+  const bool rooted = path.startsWith(QLatin1Char('/'));
+  const int first = rooted ? 1 : 0;
+  while (parts.size() - first > 2) {
+    parts.removeAt(first + 1);
+    QStringList shown = parts;
+    shown.insert(first + 1, QStringLiteral("..."));
+    const QString s = shown.join(QLatin1Char('/'));
+    if (metrics.horizontalAdvance(s) <= width) return s;
+  }
+  return metrics.elidedText(path, Qt::ElideMiddle, width);
 }

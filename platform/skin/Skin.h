@@ -8,6 +8,11 @@
 //    a click on a checked one changes nothing.
 //  - TsuiFileTheme loads the theme file (a Qt style sheet).
 #include <QCheckBox>
+#include <QFrame>
+#include <QIcon>
+#include <QImage>
+#include <QList>
+#include <QMenuBar>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -21,6 +26,7 @@
 
 class QLabel;
 class QToolButton;
+class QFontMetrics;
 
 class TsuiTrackBar : public QSlider {
   Q_OBJECT
@@ -96,17 +102,26 @@ class TsuiMemo : public QPlainTextEdit {
 // Radio buttons in columns; ItemIndex -1 = none.
 class TsuiRadioGroup : public QGroupBox {
   Q_OBJECT
+  // For layouts: the items, their column count and the chosen item, in any order.
+  Q_PROPERTY(QStringList Items READ Items WRITE setItemList)
+  Q_PROPERTY(int Columns READ Columns WRITE setColumns)
+  Q_PROPERTY(int ItemIndex READ ItemIndex WRITE setItemIndex)
  public:
   explicit TsuiRadioGroup(QWidget* parent = nullptr);
   void setItems(const QStringList& items, int columns);
   int ItemIndex() const;
   void setItemIndex(int i);
   QStringList Items() const { return items_; }
+  void setItemList(const QStringList& items);
+  int Columns() const { return columns_; }
+  void setColumns(int columns);
  signals:
   void Click();
  private:
   QStringList items_;
   QList<QRadioButton*> buttons_;
+  int columns_ = 1;
+  int wantedIndex_ = -1;
 };
 
 // Pages: ActivePage is a sheet widget; a sheet's tab can be hidden.
@@ -176,3 +191,47 @@ class TsuiFileTheme {
  private:
   QString file_;
 };
+
+// ---- What the main window needs beside the components above -----------------
+
+// Decodes a JPEG picture (libjpeg); a null image when the data is no JPEG.
+QImage DecodeJpeg(const QByteArray& data);
+
+// The skinned main menu: a menu bar of the frame's height whose items are
+// drawn with the images of an image list, each item 21 pixels high.
+class TsuiMainMenu : public QMenuBar {
+  Q_OBJECT
+ public:
+  explicit TsuiMainMenu(QWidget* parent = nullptr);
+  static constexpr int BarHeight = 22;
+  static constexpr int ItemHeight = 21;
+};
+
+// Pictures by index, as the tool bar, the menus and the list rows use them.
+class TImageList {
+ public:
+  void Add(const QPixmap& p) { images_ << p; }
+  int Count() const { return int(images_.size()); }
+  QPixmap Image(int index) const { return index >= 0 && index < Count() ? images_[index] : QPixmap(); }
+  QIcon Icon(int index) const;
+ private:
+  QList<QPixmap> images_;
+};
+
+// A status bar of fixed-width panels, the last one taking what is left.
+class TStatusBar : public QFrame {
+  Q_OBJECT
+ public:
+  explicit TStatusBar(QWidget* parent = nullptr);
+  void setPanels(const QList<int>& widths, const QList<Qt::Alignment>& alignments = {});
+  int PanelCount() const { return int(panels_.size()); }
+  QString PanelText(int i) const;
+  void setPanelText(int i, const QString& text);
+  int PanelWidth(int i) const;
+ private:
+  QList<QLabel*> panels_;
+};
+
+// The path shortened in the middle ("/home/.../file.wav") so that it fits
+// into width pixels of the font; unchanged when it fits.
+QString MinimizeName(const QString& path, const QFontMetrics& metrics, int width);

@@ -1,0 +1,661 @@
+#include "recorder/Main.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "platform/Application.h"
+#include "platform/Com.h"
+#include "platform/Shell.h"
+#include "platform/System.h"
+#include "player/Player.h"
+#include "recorder/GlobeVar.h"
+#include "recorder/MainImages.h"
+#include "settings/Option.h"
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+constexpr int kRecordImage = 0;
+constexpr int kRecordingImage = 11;
+
+// Which list image each tool button and menu item shows.
+struct CommandImage {
+  QToolButton* Ui::TfrmMain::*button;
+  int image;
+};
+
+bool SameSecond(const QDateTime& a, const QDateTime& b) {
+  if (!a.isValid() || !b.isValid()) return false;
+  const QTime ta = a.time(), tb = b.time();
+  return a.date() == b.date() && ta.hour() == tb.hour() && ta.minute() == tb.minute() && ta.second() == tb.second();
+}
+
+}  // namespace
+
+// The layout's pictures live in the program library's resources.
+static void InitMainResources() { Q_INIT_RESOURCE(Main); }
+
+TfrmMain::TfrmMain(QWidget* parent) : TForm(parent) {
+  InitMainResources();
+  setupUi(this);
+  suiForm1->setMenuBar(suiMainMenu1);
+  suiForm1->setCaption(QString());
+  setFixedSize(638, 463);
+  StatusBar->setPanels({80, 200, 300}, {Qt::AlignCenter, Qt::AlignLeft, Qt::AlignLeft});
+  for (int i = 0; i < lvRecordList->columnCount(); ++i)
+    lvRecordList->headerItem()->setTextAlignment(i, Qt::AlignCenter);
+  static const int kWidths[] = {60, 160, 160, 90, 126};
+  for (int i = 0; i < 5; ++i) lvRecordList->setColumnWidth(i, kWidths[i]);
+  lvRecordList->header()->setSectionsClickable(false);
+  lvRecordList->header()->setSectionsMovable(false);
+
+  QFile background(QStringLiteral(":/cantora/background.jpg"));
+  if (background.open(QIODevice::ReadOnly)) Image1->setPicture(QPixmap::fromImage(DecodeJpeg(background.readAll())));
+  Image1->lower();
+
+  imglistToolbar = MakeToolbarImages();
+  imglistMenu = MakeMenuImages();
+  const CommandImage buttons[] = {{&Ui::TfrmMain::btnRecord, 0}, {&Ui::TfrmMain::btnStop, 1},
+                                  {&Ui::TfrmMain::btnPause, 2},  {&Ui::TfrmMain::btnPlay, 3},
+                                  {&Ui::TfrmMain::btnMail, 4},   {&Ui::TfrmMain::btnFolder, 5},
+                                  {&Ui::TfrmMain::btnPlayer, 6}, {&Ui::TfrmMain::btnOption, 7},
+                                  {&Ui::TfrmMain::btnHelp, 8}};
+  for (const CommandImage& c : buttons) SetImageIndex(this->*c.button, c.image);
+  const std::pair<QAction*, int> items[] = {{muRecord, 15}, {muStop, 20},    {muPause, 11},
+                                            {muPlay, 13},   {muMail, 4},     {muFolder, 5},
+                                            {muOutputFormat->menuAction(), 1}, {muHotkey, 9},
+                                            {muSchedule, 21}, {muAutoStop, 22}, {muSaveName, 17},
+                                            {muMail1, 3},   {muHome, 8},     {muHelp1, 7}};
+  for (const auto& [item, image] : items) item->setIcon(imglistMenu.Icon(image));
+
+  // Events of the layout's components.
+  connect(btnRecord, &QToolButton::clicked, this, [this] { btnRecordClick(); });
+  connect(btnStop, &QToolButton::clicked, this, [this] { btnStopClick(); });
+  connect(btnPause, &QToolButton::clicked, this, [this] { btnPauseClick(); });
+  connect(btnPlay, &QToolButton::clicked, this, [this] { btnPlayClick(); });
+  connect(btnMail, &QToolButton::clicked, this, [this] { btnMailClick(); });
+  connect(btnFolder, &QToolButton::clicked, this, [this] { btnFolderClick(); });
+  connect(btnPlayer, &QToolButton::clicked, this, [this] { btnPlayerClick(); });
+  connect(btnOption, &QToolButton::clicked, this, [this] { btnOptionClick(); });
+  connect(btnHelp, &QToolButton::clicked, this, [this] { btnHelpClick(); });
+  connect(muRecord, &QAction::triggered, this, [this] { muRecordClick(); });
+  connect(muStop, &QAction::triggered, this, [this] { muStopClick(); });
+  connect(muPause, &QAction::triggered, this, [this] { muPauseClick(); });
+  connect(muPlay, &QAction::triggered, this, [this] { muPlayClick(); });
+  connect(muMail, &QAction::triggered, this, [this] { muMailClick(); });
+  connect(muFolder, &QAction::triggered, this, [this] { muFolderClick(); });
+  connect(muExit, &QAction::triggered, this, [this] { muExitClick(); });
+  connect(submuWAV, &QAction::triggered, this, [this] { submuWAVClick(); });
+  connect(submuOGG, &QAction::triggered, this, [this] { submuOGGClick(); });
+  connect(submuWMA, &QAction::triggered, this, [this] { submuWMAClick(); });
+  connect(muHotkey, &QAction::triggered, this, [this] { muHotkeyClick(); });
+  connect(muSchedule, &QAction::triggered, this, [this] { muScheduleClick(); });
+  connect(muAutoStop, &QAction::triggered, this, [this] { muAutoStopClick(); });
+  connect(muSaveName, &QAction::triggered, this, [this] { muSaveNameClick(); });
+  connect(muMail1, &QAction::triggered, this, [this] { muMail1Click(); });
+  connect(muHome, &QAction::triggered, this, [this] { muHomeClick(); });
+  connect(muHelp1, &QAction::triggered, this, [this] { muHelp1Click(); });
+  connect(tbRecordVolume, &TsuiTrackBar::Change, this, [this] { tbRecordVolumeChange(); });
+  connect(tbPlayBackVolume, &TsuiTrackBar::Change, this, [this] { tbPlaybackVolumeChange(); });
+  connect(cboxMute, &TsuiCheckBox::Click, this, [this] { cboxMuteClick(); });
+  connect(cboxRNoise, &TsuiCheckBox::Click, this, [this] { cboxRNoiseClick(); });
+  connect(comboxSource, &TsuiComboBox::Change, this, [this] { comboxSourceChange(); });
+  for (TsuiTrackBar* bar : {tbRecordVolume, tbPlayBackVolume, tbPlaybackProgress})
+    connect(bar, &TsuiTrackBar::Enter, this, [this] { tbRecordVolumeEnter(); });
+
+  tmSize = new QTimer(this);
+  tmSize->setInterval(1000);
+  connect(tmSize, &QTimer::timeout, this, [this] { tmSizeTimer(); });
+  tmSize->start();
+  tmSchedule = new QTimer(this);
+  tmSchedule->setInterval(500);
+  connect(tmSchedule, &QTimer::timeout, this, [this] { tmScheduleTimer(); });
+  tmSchedule->start();
+
+  RunCreate([this] { FormCreate(); });
+}
+
+TfrmMain::~TfrmMain() { FormDestroy(); }
+
+std::int64_t TfrmMain::Tick() const { return TickClock ? TickClock() : GetTickCount(); }
+
+int TfrmMain::ImageIndex(QToolButton* button) const { return button->property("ImageIndex").toInt(); }
+
+void TfrmMain::SetImageIndex(QToolButton* button, int index) {
+  button->setProperty("ImageIndex", index);
+  button->setIcon(imglistToolbar.Icon(index));
+}
+
+// ---- start-up ------------------------------------------------------------------
+
+void TfrmMain::FormCreate() {
+  plListBG->setAttribute(Qt::WA_OpaquePaintEvent);  // double buffered: Qt paints through a back buffer anyway
+  TGlobeVar.FProgramFolder = ProgramFileFolder() + QLatin1Char('/');
+  TGlobeVar.FOutputPath = TGlobeVar.FProgramFolder;
+  TGlobeVar.FConvertOutputPath = TGlobeVar.FProgramFolder;
+  lvRecordList->clear();
+  FShown = false;
+  rgOutputFormat->setAttribute(Qt::WA_AlwaysShowToolTips);
+
+  const QString s = GetSystemFolder() + QLatin1Char('/');
+  for (const char* module : kControlModules) RegisterComServer(s + QLatin1String(module), true);
+
+  FRecorder = CreateControl<TAudioRecord>(this);
+  FRecorder->setHighPassFilterEnabled(false);
+  FRecorder->setLowPassFilterEnabled(false);
+  FRecorder->setNotchFilterEnabled(false);
+  FRecorder->OnEndBlockRecord = [this](TAudioRecord* s, int n) { RecorderEndBlockRecord(s, n); };
+  FRecorder->OnTimer = [this](TAudioRecord* s, int c, int l, int r) { RecorderTimer(s, c, l, r); };
+  FPlaybackFile = CreateControl<TAudioFile>(this);
+  FRecordFile = CreateControl<TAudioFile>(this);
+  FInformation = CreateControl<TAudioInformation>(this);
+  FPlayer = CreateControl<TAudioPlayer>(this);
+  FPlayer->OnEndBlockPlay = [this](TAudioPlayer* s) { PlayerEndBlockPlay(s); };
+  FPlayer->OnRequestOnLoadBlock = [this](TAudioPlayer* s) { PlayerRequestOnLoadBlock(s); };
+  FPlayer->OnTimer = [this](TAudioPlayer* s, int c, int l, int r) { PlayerTimer(s, c, l, r); };
+  FPlayer->OnEndPlay = [this](TAudioPlayer* s) { PlayerEndPlay(s); };
+  FWmaFile = CreateControl<TWMAFile>(this);
+
+  FVisualization = CreateControl<TAudioVisualization>(plVisualizationBG);
+  FVisualization->setGeometry(9, 0, plVisualizationBG->width() - 18, plVisualizationBG->height());
+  FVisualization->setBackColor(0x003A3C30);
+  FVisualization->setBorderColor(0x00C0C0C0);
+  FVisualization->setBorderStyle(0);
+  FVisualization->setGridColor(0x00808080);
+  FVisualization->setLineColorLeft(0x0000FF00);
+  FVisualization->setLineColorRight(0x0000FFFF);
+  FVisualization->setTextColor(clBtnText);
+  FVisualization->setVisType(0);
+  FVisualization->setWindowFFTType(0);
+  FVisualization->setScaleXVisible(false);
+  FVisualization->setScaleYVisible(false);
+  FVisualization->show();
+
+  auto levelBar = [this](int left) {
+    TSonelAmpBar* bar = CreateControl<TSonelAmpBar>(plVisualizationBG);
+    bar->setGeometry(left, 0, 10, plVisualizationBG->height());
+    bar->setBackColor(0x003A3C30);
+    bar->setBorderColor(0x00808080);
+    bar->setBorderStyle(1);
+    bar->setStyle(1);
+    bar->setTickColor(0x00DB843A);
+    bar->setTickBackColor(0x00DB843A);
+    bar->setPickColor(0x000000FF);
+    bar->setOrientation(1);
+    bar->setMax(100);
+    bar->setMin(0);
+    bar->setValue(0);
+    bar->setSpeed(10.0);
+    bar->show();
+    return bar;
+  };
+  FLevelLeft = levelBar(0);
+  FLevelRight = levelBar(plVisualizationBG->width() - 10);
+
+  FRecorder->OnError = [this](TAudioRecord* s, TOleEnum c) { RecorderError(s, c); };
+  FPlayer->OnError = [this](TAudioPlayer* s, TOleEnum c) { PlayerError(s, c); };
+  FPlaybackFile->OnError = [this](TAudioFile* s, TOleEnum c) { FileError(s, c); };
+  FRecordFile->OnError = [this](TAudioFile* s, TOleEnum c) { FileError(s, c); };
+
+  suiFileTheme2.setThemeFile(TGlobeVar.FProgramFolder + QStringLiteral("vondr.sui"));
+}
+
+void TfrmMain::FormShow() {
+  Button1->setFocus();
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+  suiForm1->setCaption(ApplicationTitle());
+
+  // Without its controls the window still comes up, with nothing chosen.
+  if (FPlayer && FPlayer->devOutput() > FPlayer->devOutputHigh()) FPlayer->setDevOutput(0);
+  if (FRecorder) {
+    int c = FRecorder->devInput();
+    const int high = FRecorder->devInputHigh();
+    if (high >= 0) {
+      for (int i = 0; i <= high; ++i) {
+        FRecorder->setDevInput(std::int16_t(i));
+        if (!FRecorder->devInputAvailable() && i == c) ++c;
+      }
+    }
+    if (c > high) c = 0;
+    FRecorder->setDevInput(std::int16_t(c));
+  }
+  if (FInformation) FInformation->setMp3FastAnalysis(true);
+  FPaused = false;
+  FRecording = false;
+  FPlaying = false;
+  if (FPlayer) {
+    FPlayer->setTimerEnabled(true);
+    FPlayer->setTimerInterval(80);
+  }
+  InitPlaybackVolume();
+  FillRecordSources();
+  FShown = true;
+  tbPlaybackProgress->setPosition(10);
+}
+
+void TfrmMain::InitPlaybackVolume() {
+  if (!FPlayer) return;
+  const int high = FPlayer->srcOutputHigh();
+  if (high < 1) return;
+  for (int i = 0; i <= high; ++i) {
+    FPlayer->setSrcOutput(std::int16_t(i));
+    if (FPlayer->srcOutputPreferred()) {
+      FPlaybackLine = i;
+      break;
+    }
+  }
+  FPlayer->setSrcOutput(std::int16_t(FPlaybackLine));
+  tbPlayBackVolume->setPosition(FPlayer->srcVolume());
+  FPlayer->setSrcMute(false);
+}
+
+void TfrmMain::FillRecordSources() {
+  if (!FRecorder) return;
+  const int high = FRecorder->srcInputHigh();
+  if (high < 1) return;
+  comboxSource->clear();
+  FSourceLines.clear();
+  for (int i = 0; i <= high; ++i) {
+    FRecorder->setSrcInput(std::int16_t(i));
+    if (FRecorder->srcInputAvailable()) {
+      comboxSource->addItem(FRecorder->srcInputName());
+      FSourceLines.push_back(i);
+    }
+  }
+  // No usable line: nothing is selected and the slider stays where it is.
+  if (FSourceLines.empty()) return;
+  comboxSource->setItemIndex(0);
+  FRecorder->setSrcInput(std::int16_t(FSourceLines[0]));
+  tbRecordVolume->setPosition(FRecorder->srcVolume());
+  FRecorder->setSrcSelect(true);
+}
+
+void TfrmMain::tbRecordVolumeChange() {
+  if (FShown && FRecorder) FRecorder->setSrcVolume(tbRecordVolume->Position());
+}
+
+void TfrmMain::tbPlaybackVolumeChange() {
+  if (FShown && FPlayer) {
+    FPlayer->setSrcVolume(tbPlayBackVolume->Position());
+    if (!FVolumeFromPlayer && frmPlayer) frmPlayer->SetVolumeFromMain(tbPlayBackVolume->Position());
+  }
+  FVolumeFromPlayer = false;
+}
+
+void TfrmMain::SetVolumeFromPlayer(int Value) {
+  if (tbPlayBackVolume->Position() == Value) return;
+  FVolumeFromPlayer = true;
+  tbPlayBackVolume->setPosition(Value);
+}
+
+void TfrmMain::cboxMuteClick() {
+  if (!FShown || !FPlayer) return;
+  FPlayer->setSrcMute(cboxMute->Checked());
+  if (frmPlayer && frmPlayer->cboxMute) frmPlayer->cboxMute->setChecked(cboxMute->Checked());
+}
+
+void TfrmMain::comboxSourceChange() {
+  const int item = comboxSource->ItemIndex();
+  if (!FRecorder || item < 0 || item >= int(FSourceLines.size())) return;
+  FRecorder->setSrcInput(std::int16_t(FSourceLines[item]));
+  tbRecordVolume->setPosition(FRecorder->srcVolume());
+  FRecorder->setSrcSelect(true);
+}
+
+void TfrmMain::tbRecordVolumeEnter() { Button1->setFocus(); }
+
+// ---- shutdown -----------------------------------------------------------------
+
+void TfrmMain::FormCloseQuery(bool& CanClose) { CanClose = true; }
+
+void TfrmMain::FormClose() {
+  StopDevices();
+  FRecording = false;
+  if (FPlaybackFile) FPlaybackFile->CloseFile();
+  if (FRecordFile) FRecordFile->CloseFile();
+  emit Closed();
+}
+
+void TfrmMain::FormDestroy() {
+  if (FHotkeyDetector) FHotkeyDetector->Terminate();
+  FHotkeyDetector = nullptr;
+  tmSize->stop();
+  tmSchedule->stop();
+  CloseRecordFileHandle();
+  delete FRecorder;
+  FRecorder = nullptr;
+  delete FPlaybackFile;
+  FPlaybackFile = nullptr;
+  delete FRecordFile;
+  FRecordFile = nullptr;
+  delete FInformation;
+  FInformation = nullptr;
+  delete FPlayer;
+  FPlayer = nullptr;
+  delete FVisualization;
+  FVisualization = nullptr;
+  delete FLevelLeft;
+  FLevelLeft = nullptr;
+  delete FLevelRight;
+  FLevelRight = nullptr;
+  delete FWmaFile;
+  FWmaFile = nullptr;
+}
+
+void TfrmMain::muExitClick() { Close(); }
+
+void TfrmMain::WndMessage(TMessageEvent& Message) { (void)Message; }
+
+// ---- recording ------------------------------------------------------------------
+
+QTreeWidgetItem* TfrmMain::LastRow() const {
+  const int n = lvRecordList->topLevelItemCount();
+  return n > 0 ? lvRecordList->topLevelItem(n - 1) : nullptr;
+}
+
+std::int64_t TfrmMain::RecordFileSize() const {
+  struct stat st {};
+  if (FRecordFileHandle < 0 || fstat(FRecordFileHandle, &st) != 0) return 0xFFFFFFFFll;
+  return std::int64_t(std::uint32_t(st.st_size));
+}
+
+void TfrmMain::CloseRecordFileHandle() {
+  if (FRecordFileHandle >= 0) ::close(FRecordFileHandle);
+  FRecordFileHandle = -1;
+}
+
+void TfrmMain::SetNoiseFilters() {
+  const bool on = cboxRNoise->Checked();
+  FRecorder->setHighPassFilterEnabled(on);
+  FRecorder->setHighPassFilterFrequency(100.0f);
+  FRecorder->setLowPassFilterEnabled(on);
+  FRecorder->setLowPassFilterFrequency(8000.0f);
+  FRecorder->setNotchFilterEnabled(false);
+  FRecorder->setNotchFilterFrequency(50.0f);
+}
+
+void TfrmMain::StartRecording() {
+  btnPause->setChecked(false);
+  muPause->setChecked(false);
+  const QDateTime now = NowClock();
+  const bool sameSecond = SameSecond(now, FRecordStartTime);
+  FRecordStartTime = now;
+  if (FPlaying) StopPlayback();
+  const QString formatName = StartRecorder();
+  FRecording = true;
+  FRecordStartTick = Tick();
+  FSilenceStart = 0;
+  CloseRecordFileHandle();
+  FRecordFileHandle = ::open(QFile::encodeName(FRecordFileName).constData(), O_RDONLY | O_CLOEXEC);
+
+  StatusBar->setPanelText(0, QStringLiteral("Recording..."));
+  StatusBar->setPanelText(1, MinimizeName(FRecordFileName, StatusBar->fontMetrics(), StatusBar->PanelWidth(1)));
+  StatusBar->setPanelText(2, FRecordFile->FormatText());
+  SetImageIndex(btnRecord, kRecordingImage);
+  btnRecord->setEnabled(false);
+  btnPlay->setEnabled(false);
+  muRecord->setEnabled(false);
+  muPlay->setEnabled(false);
+
+  FListChangeAllowed = true;
+  if (!sameSecond) {
+    auto* row = new QTreeWidgetItem(lvRecordList);
+    row->setText(0, formatName);
+    row->setText(1, FRecordStartTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    row->setText(2, QStringLiteral("Recording..."));
+    row->setText(3, QString());
+    row->setText(4, QString());
+    for (int i = 1; i < 5; ++i) row->setTextAlignment(i, Qt::AlignCenter);
+    row->setIcon(0, imglistMenu.Icon(1));
+    new QTreeWidgetItem(lvRecordListShadow, QStringList{FRecordFileName});
+  }
+  const int last = lvRecordList->topLevelItemCount() - 1;
+  lvRecordList->setCurrentItem(lvRecordList->topLevelItem(last));
+  if (last < lvRecordListShadow->topLevelItemCount())
+    lvRecordListShadow->setCurrentItem(lvRecordListShadow->topLevelItem(last));
+  lvRecordList->scrollToBottom();
+  lvRecordList->setFocus();
+  FListChangeAllowed = false;
+}
+
+QString TfrmMain::StartRecorder() {
+  // A control that could not be created fails here the way a failing call does.
+  if (!FRecorder || !FRecordFile || !FPlaybackFile) throw EOleException("Class not registered");
+  StopDevices();
+  FPlaybackFile->CloseFile();
+  const QDate d = FRecordStartTime.date();
+  const QTime t = FRecordStartTime.time();
+  QString name = Trim(TGlobeVar.FPreName) + QLatin1Char(' ');
+  if (TGlobeVar.FUseDate)
+    name += ZeroPad(d.year(), 4) + QLatin1Char('-') + ZeroPad(d.month(), 2) + QLatin1Char('-') + ZeroPad(d.day(), 2) +
+            QLatin1Char(' ');
+  name += ZeroPad(t.hour(), 2) + QLatin1Char('-') + ZeroPad(t.minute(), 2) + QLatin1Char('-') + ZeroPad(t.second(), 2) +
+          QLatin1Char(' ') + Trim(TGlobeVar.FPosName);
+  name = Trim(name);
+
+  QString formatName, extension;
+  switch (rgOutputFormat->ItemIndex()) {
+    case 1: formatName = QStringLiteral("OGG"); extension = QStringLiteral(".ogg"); break;
+    case 2: formatName = QStringLiteral("WMA"); extension = QStringLiteral(".wma"); break;
+    default: formatName = QStringLiteral("WAV"); extension = QStringLiteral(".wav"); break;
+  }
+  if (!TGlobeVar.FOverwrite)
+    while (QFileInfo::exists(TGlobeVar.FOutputPath + name + extension)) name += QStringLiteral(" New");
+  FRecordFileName = TGlobeVar.FOutputPath + name + extension;
+
+  if (extension == QLatin1String(".wma")) {
+    FRecordFile->setWmaFormatEnabled(true);
+    FRecordFile->SetWmaFormat(TGlobeVar.FWmaFormat);
+  } else if (extension == QLatin1String(".ogg")) {
+    FRecordFile->setWmaFormatEnabled(false);
+    FRecordFile->SetOggFormat(TGlobeVar.FOggFreq, TGlobeVar.FOggChannels, TGlobeVar.FOggBitRate, 0, 0, 0);
+  } else {
+    FRecordFile->setWmaFormatEnabled(false);
+    FRecordFile->SetWavFormat(TGlobeVar.FWavFreq, TGlobeVar.FWavChannels, TGlobeVar.FWavBits);
+  }
+  FRecordFile->CreateForWrite(FRecordFileName, 0);
+  const TStreamFormat format = FRecordFile->StreamFormat();
+  FRecorder->SetCaptureFormat(format.first, format.second);
+  FBlockSize = FRecorder->GetBufferSizeFor(200);
+  FRecorder->setBufferSize(FBlockSize);
+  SetNoiseFilters();
+  FRecorder->StartCapture();
+  return formatName;
+}
+
+void TfrmMain::StopDevices() {
+  if (FRecorder) FRecorder->StopCapture();
+  if (FRecordFile) FRecordFile->CloseFile();
+  if (FLevelRight) FLevelRight->setValue(0);
+  if (FLevelLeft) FLevelLeft->setValue(0);
+  if (FVisualization) {
+    TSampleBlock none;
+    FVisualization->SetDisplayData(none);
+  }
+}
+
+void TfrmMain::btnStopClick() {
+  btnPause->setChecked(false);
+  muPause->setChecked(false);
+  if (FRecording) {
+    StopDevices();
+    FRecording = false;
+    FListChangeAllowed = true;
+    StatusBar->setPanelText(0, QStringLiteral("Idle"));
+    StatusBar->setPanelText(1, FRecordFileName);
+    StatusBar->setPanelText(2, FRecordFile->FormatText());
+    const std::int64_t size = RecordFileSize();
+    if (QTreeWidgetItem* row = LastRow()) row->setText(4, FormatFileSize(size));
+    CloseRecordFileHandle();
+    SetImageIndex(btnRecord, kRecordImage);
+    btnRecord->setEnabled(true);
+    btnPlay->setEnabled(true);
+    muRecord->setEnabled(true);
+    muPlay->setEnabled(true);
+    if (QTreeWidgetItem* row = LastRow()) row->setText(2, QStringLiteral("Done"));
+    if (frmPlayer) frmPlayer->AddFileToPlayList(FRecordFileName, true);
+  }
+  if (FPlaying) {
+    StopPlayback();
+    FPlaying = false;
+  }
+  if (FMailAfterStop) {
+    FMailAfterStop = false;
+    const QStringList request{QStringLiteral("subject=") + TGlobeVar.FMailSubject,
+                              QStringLiteral("body=") + TGlobeVar.FMailBody,
+                              QStringLiteral("attachment0=") + FRecordFileName};
+    SendMail(Application() ? Application()->Handle() : Handle(), request);
+  }
+}
+
+void TfrmMain::btnPauseClick() {
+  FPaused = btnPause->isChecked();
+  muPause->setChecked(FPaused);
+  if (FRecording) {
+    if (FPaused) {
+      StatusBar->setPanelText(0, QStringLiteral("Pause"));
+      PauseRecording();
+    } else {
+      StatusBar->setPanelText(0, QStringLiteral("Recording..."));
+      ResumeRecording();
+    }
+  }
+}
+
+void TfrmMain::PauseRecording() {
+  if (FRecording) FRecorder->StopCapture();
+}
+
+void TfrmMain::ResumeRecording() {
+  if (FRecording) FRecorder->StartCapture();
+}
+
+void TfrmMain::btnRecordClick() {
+  FMailAfterStop = false;
+  StartRecording();
+}
+
+void TfrmMain::muRecordClick() {
+  FMailAfterStop = false;
+  StartRecording();
+}
+
+void TfrmMain::btnMailClick() {
+  if (FRecording) return;
+  FMailAfterStop = true;
+  StartRecording();
+}
+
+void TfrmMain::muMailClick() { btnMailClick(); }
+
+void TfrmMain::muStopClick() { btnStopClick(); }
+
+void TfrmMain::muPauseClick() {
+  btnPause->setChecked(muPause->isChecked());
+  btnPauseClick();
+}
+
+void TfrmMain::tmSizeTimer() {
+  if (!FRecording) return;
+  if (QTreeWidgetItem* row = LastRow()) row->setText(4, FormatFileSize(RecordFileSize()));
+}
+
+void TfrmMain::cboxRNoiseClick() {
+  if (FRecorder) SetNoiseFilters();
+}
+
+void TfrmMain::RecorderEndBlockRecord(TAudioRecord*, int) {
+  TSampleBlock block = FRecorder->GetRecordedBlock();
+  FRecordFile->WriteBlock(block);
+}
+
+void TfrmMain::RecorderTimer(TAudioRecord*, int, int LevelLeft, int LevelRight) {
+  FLevelLeft->setValue(LevelLeft);
+  FLevelRight->setValue(LevelRight);
+  {
+    const int n = FVisualization->WindowArraySize();
+    TSampleBlock block = FRecorder->GetDisplayData(2 * n);
+    FVisualization->SetDisplayData(block);
+  }
+  if (TGlobeVar.FVolumeStop) {
+    const int mean = (LevelLeft + LevelRight) / 2;
+    if (mean > TGlobeVar.FVolumeLevel)
+      FSilenceStart = 0;
+    else if (FSilenceStart == 0)
+      FSilenceStart = Tick();
+    else if (Tick() - FSilenceStart >= std::int64_t(TGlobeVar.FVolumeTime) * 1000)
+      btnStopClick();
+  }
+  if (QTreeWidgetItem* row = LastRow()) row->setText(3, FormatDuration(Tick() - FRecordStartTick));
+  if (TGlobeVar.FTimeStop &&
+      Tick() - FRecordStartTick > (std::int64_t(TGlobeVar.FTimeMinute) * 60 + TGlobeVar.FTimeSecond) * 1000)
+    btnStopClick();
+}
+
+void TfrmMain::RecorderError(TAudioRecord*, TOleEnum Code) {
+  ShowMessage(QStringLiteral("AudioRecord Error: ") + QString::number(Code));
+  StopDevices();
+}
+
+void TfrmMain::FileError(TAudioFile*, TOleEnum Code) {
+  ShowMessage(QStringLiteral("AudioFile Error: ") + QString::number(Code));
+  StopDevices();
+}
+
+void TfrmMain::PlayerError(TAudioPlayer*, TOleEnum Code) {
+  ShowMessage(QStringLiteral("AudioFile Error: ") + QString::number(Code));
+}
+
+// ---- commands that lead elsewhere ---------------------------------------------------
+
+void TfrmMain::ShowOptionsOn(QWidget* page, QWidget* formatSheet) {
+  if (!frmOptions) return;
+  if (page) frmOptions->pcOptions->setActivePage(page);
+  if (formatSheet) frmOptions->pcFormats->setActivePage(formatSheet);
+  frmOptions->ShowModal();
+}
+
+void TfrmMain::btnOptionClick() { ShowOptionsOn(nullptr, nullptr); }
+void TfrmMain::submuWAVClick() { ShowOptionsOn(frmOptions->suiTabSheet1, frmOptions->suiTabSheet7); }
+void TfrmMain::submuOGGClick() { ShowOptionsOn(frmOptions->suiTabSheet1, frmOptions->suiTabSheet9); }
+void TfrmMain::submuWMAClick() { ShowOptionsOn(frmOptions->suiTabSheet1, frmOptions->suiTabSheet10); }
+void TfrmMain::muHotkeyClick() { ShowOptionsOn(frmOptions->suiTabSheet2, nullptr); }
+void TfrmMain::muScheduleClick() { ShowOptionsOn(frmOptions->suiTabSheet3, nullptr); }
+void TfrmMain::muAutoStopClick() { ShowOptionsOn(frmOptions->suiTabSheet4, nullptr); }
+void TfrmMain::muSaveNameClick() { ShowOptionsOn(frmOptions->suiTabSheet5, nullptr); }
+void TfrmMain::muMail1Click() { ShowOptionsOn(frmOptions->suiTabSheet8, nullptr); }
+
+void TfrmMain::btnFolderClick() { ShellOpen(Handle(), TGlobeVar.FOutputPath); }
+void TfrmMain::muFolderClick() { btnFolderClick(); }
+void TfrmMain::btnHelpClick() { ShellOpen(Handle(), TGlobeVar.FProgramFolder + QStringLiteral("TolvexHelp.chm")); }
+void TfrmMain::muHelp1Click() { btnHelpClick(); }
+void TfrmMain::muHomeClick() { ShellOpen(Handle(), QStringLiteral(CANTORA_HOME_PAGE)); }
+
+void TfrmMain::btnPlayerClick() {
+  if (frmPlayer) frmPlayer->Show();
+}
+
+// ---- playback of the record list and the schedule -----------------------------------
+
+void TfrmMain::btnPlayClick() {}
+void TfrmMain::muPlayClick() { btnPlayClick(); }
+
+void TfrmMain::StopPlayback() {
+  if (FPlayer) FPlayer->StopPlay();
+  if (FPlaybackFile) FPlaybackFile->CloseFile();
+  FPlaying = false;
+}
+
+void TfrmMain::PlayerEndBlockPlay(TAudioPlayer*) {}
+void TfrmMain::PlayerRequestOnLoadBlock(TAudioPlayer*) {}
+void TfrmMain::PlayerTimer(TAudioPlayer*, int, int, int) {}
+void TfrmMain::PlayerEndPlay(TAudioPlayer*) {}
+void TfrmMain::tmScheduleTimer() {}

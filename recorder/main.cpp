@@ -1,0 +1,3 @@
+#include "recorder/Cantorec.h"
+
+int main(int argc, char** argv) { return CantorecMain(argc, argv); }

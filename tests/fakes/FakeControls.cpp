@@ -1,0 +1,148 @@
+#include "tests/fakes/FakeControls.h"
+
+#include <algorithm>
+
+#include "platform/Com.h"
+
+namespace fakes {
+
+Created& Last() {
+  static Created c;
+  return c;
+}
+
+namespace {
+void freed(const char* name) { Last().freed.push_back(QString::fromLatin1(name)); }
+}  // namespace
+
+FakeAudioRecord::~FakeAudioRecord() {
+  if (Last().recorder == this) Last().recorder = nullptr;
+  freed("TAudioRecord");
+}
+
+void FakeAudioRecord::DeliverBlock(int16_t value) {
+  pending_.assign(std::size_t(std::max(bufferSize, 1)), value);
+  if (OnEndBlockRecord) OnEndBlockRecord(this, 0);
+}
+
+TSampleBlock FakeAudioRecord::GetRecordedBlock() { return TSampleBlock(std::move(pending_)); }
+
+TSampleBlock FakeAudioRecord::GetDisplayData(int Count) {
+  return TSampleBlock(std::vector<int16_t>(std::size_t(std::max(Count, 0)), 0));
+}
+
+FakeAudioFile::~FakeAudioFile() {
+  auto& files = Last().files;
+  files.erase(std::remove(files.begin(), files.end(), this), files.end());
+  freed("TAudioFile");
+}
+
+void FakeAudioFile::CloseFile() {
+  ++closes;
+  if (file.isOpen()) file.close();
+}
+
+void FakeAudioFile::CreateForWrite(const QString& FileName, int) {
+  if (failCreate) throw EOleException("Cannot create the file");
+  if (file.isOpen()) file.close();
+  file.setFileName(FileName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw EOleException("Cannot create the file");
+  // A header, so a freshly made file already has a size, as a real one does.
+  file.write(QByteArray(44, '\0'));
+  file.flush();
+  created << FileName;
+}
+
+void FakeAudioFile::WriteBlock(const TSampleBlock& Block) {
+  if (!file.isOpen() || Block.isNull()) return;
+  file.write(reinterpret_cast<const char*>(Block.data()), qint64(Block.size() * sizeof(int16_t)));
+  file.flush();
+  valuesWritten += qint64(Block.size());
+}
+
+int FakeAudioFile::SetWavFormat(int Hz, int Channels, int Bits) {
+  format = {Hz, Channels};
+  formatText = QStringLiteral("WAV %1 Hz %2 bit %3").arg(Hz).arg(Bits).arg(Channels == 1 ? "Mono" : "Stereo");
+  return 0;
+}
+
+int FakeAudioFile::SetOggFormat(int Hz, int Channels, int Kbps, int, int, int16_t) {
+  format = {Hz, Channels};
+  formatText = QStringLiteral("OGG %1 Hz %2 kbps %3").arg(Hz).arg(Kbps).arg(Channels == 1 ? "Mono" : "Stereo");
+  return 0;
+}
+
+int FakeAudioFile::SetWmaFormat(int Code) {
+  format = {44100, 2};
+  formatText = QStringLiteral("WMA profile %1").arg(Code);
+  return 0;
+}
+
+FakeAudioPlayer::~FakeAudioPlayer() {
+  if (Last().player == this) Last().player = nullptr;
+  freed("TAudioPlayer");
+}
+
+FakeAudioInformation::~FakeAudioInformation() {
+  if (Last().information == this) Last().information = nullptr;
+  freed("TAudioInformation");
+}
+
+FakeWMAFile::~FakeWMAFile() { freed("TWMAFile"); }
+
+FakeVisualization::~FakeVisualization() { freed("TAudioVisualization"); }
+
+void FakeVisualization::SetDisplayData(const TSampleBlock& Samples) {
+  if (Samples.isNull()) {
+    ++clears;
+  } else {
+    ++frames;
+    lastSize = Samples.size();
+  }
+}
+
+FakeAmpBar::~FakeAmpBar() { freed("TSonelAmpBar"); }
+
+void Install() {
+  com::RegisterClassFactory(TAudioRecord::CLSID, [](QWidget*) -> void* {
+    auto* r = new FakeAudioRecord;
+    r->lines = Last().recordLines;
+    r->devices = Last().inputDevices;
+    r->device = Last().inputDevice;
+    Last().recorder = r;
+    return static_cast<TAudioRecord*>(r);
+  });
+  com::RegisterClassFactory(TAudioFile::CLSID, [](QWidget*) -> void* {
+    auto* f = new FakeAudioFile;
+    Last().files.push_back(f);
+    return static_cast<TAudioFile*>(f);
+  });
+  com::RegisterClassFactory(TAudioPlayer::CLSID, [](QWidget*) -> void* {
+    auto* p = new FakeAudioPlayer;
+    p->lines = Last().outputLines;
+    p->device = Last().outputDevice;
+    p->deviceHigh = Last().outputDeviceHigh;
+    Last().player = p;
+    return static_cast<TAudioPlayer*>(p);
+  });
+  com::RegisterClassFactory(TAudioInformation::CLSID, [](QWidget*) -> void* {
+    auto* i = new FakeAudioInformation;
+    Last().information = i;
+    return static_cast<TAudioInformation*>(i);
+  });
+  com::RegisterClassFactory(TWMAFile::CLSID,
+                            [](QWidget*) -> void* { return static_cast<TWMAFile*>(new FakeWMAFile); });
+  com::RegisterClassFactory(TAudioVisualization::CLSID, [](QWidget* parent) -> void* {
+    return static_cast<TAudioVisualization*>(new FakeVisualization(parent));
+  });
+  com::RegisterClassFactory(TSonelAmpBar::CLSID,
+                            [](QWidget* parent) -> void* { return static_cast<TSonelAmpBar*>(new FakeAmpBar(parent)); });
+}
+
+void Uninstall() {
+  for (const char* clsid : {TAudioRecord::CLSID, TAudioFile::CLSID, TAudioPlayer::CLSID, TAudioInformation::CLSID,
+                            TWMAFile::CLSID, TAudioVisualization::CLSID, TSonelAmpBar::CLSID})
+    com::UnregisterClass(clsid);
+}
+
+}  // namespace fakes

@@ -1,0 +1,65 @@
+#pragma once
+// The program's windows made as the start routine makes them, in a program
+// folder of the test's own, with the shared settings set as the options dialog would.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "player/Player.h"
+#include "recorder/Cantorec.h"
+#include "recorder/GlobeVar.h"
+#include "recorder/Main.h"
+#include "tests/support/TestSupport.h"
+
+class MainWindowFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(programFolder.isValid());
+    qputenv("CANTORA_PROGRAM_FOLDER", programFolder.path().toLocal8Bit());
+    GlobeVarInitialize();
+  }
+
+  // Creates the six windows; the settings that recording reads are set after,
+  // standing in for the options dialog.
+  void CreateWindows() {
+    CreateForms();
+    ASSERT_NE(frmMain, nullptr);
+    outputFolder = programFolder.path() + QStringLiteral("/out/");
+    QDir().mkpath(outputFolder);
+    TGlobeVar.FOutputPath = outputFolder;
+    TGlobeVar.FWavFreq = 44100;
+    TGlobeVar.FWavChannels = 2;
+    TGlobeVar.FWavBits = 16;
+    TGlobeVar.FOggFreq = 44100;
+    TGlobeVar.FOggChannels = 2;
+    TGlobeVar.FOggBitRate = 128;
+    TGlobeVar.FWmaFormat = 10;
+    TGlobeVar.FPreName = QStringLiteral("Record sound");
+    TGlobeVar.FPosName = QString();
+    TGlobeVar.FUseDate = true;
+    TGlobeVar.FOverwrite = false;
+    TGlobeVar.FVolumeStop = false;
+    TGlobeVar.FTimeStop = false;
+  }
+
+  void ShowMain() {
+    frmMain->show();
+    ASSERT_TRUE(frmMain->Shown());
+  }
+
+  void TearDown() override {
+    DestroyForms();
+    GlobeVarFinalize();
+    qunsetenv("CANTORA_PROGRAM_FOLDER");
+  }
+
+  QTreeWidgetItem* Row(int i) const { return frmMain->lvRecordList->topLevelItem(i); }
+  int RowCount() const { return frmMain->lvRecordList->topLevelItemCount(); }
+  QString Cell(int row, int column) const { return Row(row) ? Row(row)->text(column) : QStringLiteral("<no row>"); }
+  QString Panel(int i) const { return frmMain->StatusBar->PanelText(i); }
+
+  QTemporaryDir programFolder;
+  QString outputFolder;
+};
