@@ -1,6 +1,8 @@
 #include "tests/fakes/FakeControls.h"
 
+#include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Com.h"
 
@@ -28,7 +30,10 @@ void FakeAudioRecord::DeliverBlock(int16_t value) {
 TSampleBlock FakeAudioRecord::GetRecordedBlock() { return TSampleBlock(std::move(pending_)); }
 
 TSampleBlock FakeAudioRecord::GetDisplayData(int Count) {
-  return TSampleBlock(std::vector<int16_t>(std::size_t(std::max(Count, 0)), 0));
+  std::vector<int16_t> v(std::size_t(std::max(Count, 0)));
+  for (std::size_t i = 0; i < v.size(); ++i)
+    v[i] = int16_t(level * 250 * std::sin(double(i / 2) * (i % 2 ? 0.11 : 0.07)) * std::sin(double(i) / v.size() * 3.14159));
+  return TSampleBlock(std::move(v));
 }
 
 FakeAudioFile::~FakeAudioFile() {
@@ -95,16 +100,46 @@ FakeVisualization::~FakeVisualization() { freed("TAudioVisualization"); }
 void FakeVisualization::SetDisplayData(const TSampleBlock& Samples) {
   if (Samples.isNull()) {
     ++clears;
+    shown_.clear();
   } else {
     ++frames;
     lastSize = Samples.size();
+    shown_ = Samples.values();
+  }
+  update();
+}
+
+// A plain trace of both channels, so pictures of the window show something.
+void FakeVisualization::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0x30, 0x3C, 0x3A));
+  if (shown_.size() < 4) return;
+  const int frames = int(shown_.size() / 2);
+  for (int ch = 0; ch < 2; ++ch) {
+    p.setPen(ch == 0 ? QColor(0, 255, 0) : QColor(255, 255, 0));
+    QPolygonF line;
+    for (int i = 0; i < frames; ++i)
+      line << QPointF(i * (width() - 1.0) / (frames - 1), height() / 2.0 - shown_[2 * i + ch] * (height() / 2.0) / 32768.0);
+    p.drawPolyline(line);
   }
 }
 
 FakeAmpBar::~FakeAmpBar() { freed("TSonelAmpBar"); }
 
-void Install() {
-  com::RegisterClassFactory(TAudioRecord::CLSID, [](QWidget*) -> void* {
+void FakeAmpBar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0x30, 0x3C, 0x3A));
+  const int h = height() * std::clamp(value, 0, 100) / 100;
+  p.fillRect(QRect(1, height() - h, width() - 2, h), QColor(0x3A, 0x84, 0xDB));
+}
+
+namespace {
+void Register(bool onlyMissing) {
+  auto reg = [onlyMissing](const char* clsid, com::Factory factory) {
+    if (onlyMissing && com::IsClassRegistered(clsid)) return;
+    com::RegisterClassFactory(clsid, std::move(factory));
+  };
+  reg(TAudioRecord::CLSID, [](QWidget*) -> void* {
     auto* r = new FakeAudioRecord;
     r->lines = Last().recordLines;
     r->devices = Last().inputDevices;
@@ -112,12 +147,12 @@ void Install() {
     Last().recorder = r;
     return static_cast<TAudioRecord*>(r);
   });
-  com::RegisterClassFactory(TAudioFile::CLSID, [](QWidget*) -> void* {
+  reg(TAudioFile::CLSID, [](QWidget*) -> void* {
     auto* f = new FakeAudioFile;
     Last().files.push_back(f);
     return static_cast<TAudioFile*>(f);
   });
-  com::RegisterClassFactory(TAudioPlayer::CLSID, [](QWidget*) -> void* {
+  reg(TAudioPlayer::CLSID, [](QWidget*) -> void* {
     auto* p = new FakeAudioPlayer;
     p->lines = Last().outputLines;
     p->device = Last().outputDevice;
@@ -125,19 +160,24 @@ void Install() {
     Last().player = p;
     return static_cast<TAudioPlayer*>(p);
   });
-  com::RegisterClassFactory(TAudioInformation::CLSID, [](QWidget*) -> void* {
+  reg(TAudioInformation::CLSID, [](QWidget*) -> void* {
     auto* i = new FakeAudioInformation;
     Last().information = i;
     return static_cast<TAudioInformation*>(i);
   });
-  com::RegisterClassFactory(TWMAFile::CLSID,
+  reg(TWMAFile::CLSID,
                             [](QWidget*) -> void* { return static_cast<TWMAFile*>(new FakeWMAFile); });
-  com::RegisterClassFactory(TAudioVisualization::CLSID, [](QWidget* parent) -> void* {
+  reg(TAudioVisualization::CLSID, [](QWidget* parent) -> void* {
     return static_cast<TAudioVisualization*>(new FakeVisualization(parent));
   });
-  com::RegisterClassFactory(TSonelAmpBar::CLSID,
+  reg(TSonelAmpBar::CLSID,
                             [](QWidget* parent) -> void* { return static_cast<TSonelAmpBar*>(new FakeAmpBar(parent)); });
 }
+}  // namespace
+
+void Install() { Register(false); }
+
+void InstallMissing() { Register(true); }
 
 void Uninstall() {
   for (const char* clsid : {TAudioRecord::CLSID, TAudioFile::CLSID, TAudioPlayer::CLSID, TAudioInformation::CLSID,

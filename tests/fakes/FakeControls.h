@@ -58,7 +58,10 @@ class FakeAudioRecord : public TAudioRecord {
 
   // Script: one captured block of the current buffer size, a timer event, an error.
   void DeliverBlock(int16_t value = 1000);
-  void Timer(int left, int right) { if (OnTimer) OnTimer(this, 0, left, right); }
+  void Timer(int left, int right) {
+    level = (left + right) / 2;
+    if (OnTimer) OnTimer(this, 0, left, right);
+  }
   void Error(TOleEnum code) { if (OnError) OnError(this, code); }
 
   std::vector<bool> devices{true};
@@ -68,6 +71,7 @@ class FakeAudioRecord : public TAudioRecord {
   int rate = 0, channels = 0, bufferSize = 0;
   bool capturing = false;
   int starts = 0, stops = 0;
+  int level = 0;  // of the latest timer event; shapes the view's data
   bool highPass = false, lowPass = false, notch = false;
   float highPassHz = 0, lowPassHz = 0, notchHz = 0;
 
@@ -186,6 +190,12 @@ class FakeVisualization : public TAudioVisualization {
   void setScaleYVisible(bool) override {}
   int frames = 0, clears = 0;
   size_t lastSize = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  std::vector<int16_t> shown_;
 };
 
 class FakeAmpBar : public TSonelAmpBar {
@@ -206,11 +216,16 @@ class FakeAmpBar : public TSonelAmpBar {
   void setBackColor(TColor) override {}
   void setBorderColor(TColor) override {}
   int value = -1;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
 };
 
 // Registers every fake under its class's CLSID. The hooks below are filled as
 // the window creates its controls and cleared when they are freed.
 void Install();
+// Registers a fake only for the classes no module has registered.
+void InstallMissing();
 // Forgets every fake class again.
 void Uninstall();
 

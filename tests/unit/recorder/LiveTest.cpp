@@ -1,0 +1,264 @@
+// The main window on the real control modules and the private sound server:
+// record lines and volumes as pactl sees them, recordings of a tone in each
+// format decoded by the ffmpeg program, the window without a sound server, and
+// a picture of the window while it records.
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QtEndian>
+#include <cmath>
+
+#include "platform/Com.h"
+#include "platform/System.h"
+#include "tests/fakes/FakeControls.h"
+#include "tests/unit/recorder/MainFixture.h"
+
+using testing_support::ArtifactsFolder;
+using testing_support::Pump;
+using testing_support::RunCommand;
+using testing_support::SoundServerAvailable;
+using testing_support::WaitUntil;
+
+namespace {
+
+bool ModulePresent(const char* module) {
+  return QFileInfo::exists(GetSystemFolder() + QLatin1Char('/') + QLatin1String(module));
+}
+
+// Which run this is: the ordinary one, the one without a sound server, or the picture.
+QString RunKind() { return qEnvironmentVariable("CANTORA_RECORDER_RUN"); }
+
+// The daemon's volume of a sink or source, the first channel's raw value.
+int PactlVolume(const char* kind, const char* name) {
+  const QString out = RunCommand(QStringLiteral("pactl"), {QStringLiteral("get-%1-volume").arg(kind), name});
+  const auto m = QRegularExpression(QStringLiteral(":\\s*(\\d+)\\s*/")).match(out);
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// A tone into the sink that the fake microphone hears.
+class ToneFeed {
+ public:
+  explicit ToneFeed(double hz) {
+    feed_.start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("-d"), QStringLiteral("micfeed"),
+                                          QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
+                                          QStringLiteral("--format=s16le")});
+    feed_.waitForStarted();
+    QByteArray data;
+    const int frames = 44100 * 30;
+    data.resize(frames * 4);
+    auto* v = reinterpret_cast<qint16*>(data.data());
+    for (int i = 0; i < frames; ++i) v[2 * i] = v[2 * i + 1] = qint16(12000 * std::sin(2 * M_PI * hz * i / 44100.0));
+    feed_.write(data);
+  }
+  ~ToneFeed() {
+    feed_.kill();
+    feed_.waitForFinished(2000);
+  }
+
+ private:
+  QProcess feed_;
+};
+
+// Mono 44.1 kHz samples of a file, decoded by the ffmpeg program.
+std::vector<qint16> Decode(const QString& path) {
+  QProcess p;
+  p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                     QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-ac"),
+                                     QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("44100"),
+                                     QStringLiteral("-")});
+  p.waitForFinished(30000);
+  const QByteArray raw = p.readAllStandardOutput();
+  std::vector<qint16> out(std::size_t(raw.size() / 2));
+  memcpy(out.data(), raw.constData(), out.size() * 2);
+  return out;
+}
+
+// Frequency from the upward zero crossings of a stretch that carries sound.
+double ToneFrequency(const std::vector<qint16>& s, std::size_t from, std::size_t to) {
+  int crossings = 0;
+  std::size_t first = 0, last = 0;
+  for (std::size_t i = from + 1; i < to; ++i) {
+    if (s[i - 1] < 0 && s[i] >= 0) {
+      if (crossings == 0) first = i;
+      last = i;
+      ++crossings;
+    }
+  }
+  if (crossings < 2) return 0;
+  return (crossings - 1) * 44100.0 / double(last - first);
+}
+
+class LiveMainTest : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    if (!RunKind().isEmpty()) GTEST_SKIP() << "run only in the ordinary run";
+    if (!SoundServerAvailable()) GTEST_SKIP() << "no sound server: start the test services (scripts/services)";
+    for (const char* m : {"SonelAudioRecord.so", "SonelAudioPlayer.so", "SonelAudioFile.so"})
+      if (!ModulePresent(m)) GTEST_SKIP() << m << " is not built yet";
+    fakes::Last() = fakes::Created{};
+    // The views and information modules may be missing; scripted ones stand in.
+    for (const char* m : kControlModules) RegisterComServer(GetSystemFolder() + QLatin1Char('/') + QLatin1String(m), true);
+    fakes::InstallMissing();
+    CreateWindows();
+    ShowMain();
+  }
+  void TearDown() override {
+    MainWindowFixture::TearDown();
+    fakes::Uninstall();
+  }
+};
+
+TEST_F(LiveMainTest, RecordFromListsTheServersUsableLines) {
+  QStringList expected{QStringLiteral("Default")};
+  const QString sources = RunCommand(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sources")});
+  for (const auto& m : QRegularExpression(QStringLiteral("Description: ([^\\n]*)")).globalMatch(sources))
+    expected << m.captured(1).trimmed();
+  QStringList shown;
+  for (int i = 0; i < frmMain->comboxSource->count(); ++i) shown << frmMain->comboxSource->itemText(i);
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(frmMain->comboxSource->currentIndex(), 0);
+}
+
+TEST_F(LiveMainTest, ChosenLineAndSlidersSetTheServersVolumes) {
+  const int mic = frmMain->comboxSource->findText(QStringLiteral("TestMic"));
+  ASSERT_GE(mic, 0);
+  RunCommand(QStringLiteral("pactl"), {QStringLiteral("set-source-volume"), QStringLiteral("mic"), QStringLiteral("30000")});
+  frmMain->comboxSource->setCurrentIndex(mic);
+  emit frmMain->comboxSource->activated(mic);
+  EXPECT_NEAR(frmMain->tbRecordVolume->Position(), 30000, 2);
+  frmMain->tbRecordVolume->setPosition(45000);
+  EXPECT_TRUE(WaitUntil([] { return std::abs(PactlVolume("source", "mic") - 45000) <= 2; }, 3000))
+      << PactlVolume("source", "mic");
+
+  frmMain->tbPlayBackVolume->setPosition(20000);
+  EXPECT_TRUE(WaitUntil([] { return std::abs(PactlVolume("sink", "speaker") - 20000) <= 2; }, 3000))
+      << PactlVolume("sink", "speaker");
+  auto muted = [] {
+    return RunCommand(QStringLiteral("pactl"), {QStringLiteral("get-sink-mute"), QStringLiteral("speaker")}).contains("yes");
+  };
+  frmMain->cboxMute->setChecked(true);
+  EXPECT_TRUE(WaitUntil(muted, 3000));
+  frmMain->cboxMute->setChecked(false);
+  EXPECT_TRUE(WaitUntil([&] { return !muted(); }, 3000));
+  RunCommand(QStringLiteral("pactl"), {QStringLiteral("set-sink-volume"), QStringLiteral("speaker"), QStringLiteral("65536")});
+  RunCommand(QStringLiteral("pactl"), {QStringLiteral("set-source-volume"), QStringLiteral("mic"), QStringLiteral("65536")});
+}
+
+class LiveRecordTest : public LiveMainTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LiveRecordTest, ToneIsRecordedNamedAndBookedAsDone) {
+  const int item = GetParam();
+  const char* ext[] = {".wav", ".ogg", ".wma"};
+  const char* caption[] = {"WAV", "OGG", "WMA"};
+  ToneFeed tone(1000);
+  frmMain->rgOutputFormat->setItemIndex(item);
+  TGlobeVar.FPreName = QStringLiteral("Tone");
+  const std::int64_t start = GetTickCount();
+  frmMain->btnRecordClick();
+  ASSERT_TRUE(frmMain->Recording());
+  const QDateTime started = QDateTime::currentDateTime();
+  const QString name = frmMain->RecordFileName();
+  EXPECT_TRUE(name.startsWith(outputFolder + QStringLiteral("Tone ") + started.date().toString("yyyy-MM-dd")));
+  EXPECT_TRUE(name.endsWith(QLatin1String(ext[item])));
+  EXPECT_EQ(Cell(0, 0), caption[item]);
+  // Let the duration text reach two seconds, with the size refreshed on the way.
+  ASSERT_TRUE(WaitUntil([&] { return Cell(0, 3) == FormatDuration(2000); }, 8000)) << Cell(0, 3).toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return !Cell(0, 4).isEmpty(); }, 3000));
+  EXPECT_GT(frmMain->LevelLeft()->Value() + frmMain->LevelRight()->Value(), 0);
+  frmMain->btnStopClick();
+  const std::int64_t elapsed = GetTickCount() - start;
+  EXPECT_EQ(Cell(0, 2), "Done");
+  EXPECT_EQ(Cell(0, 4), FormatFileSize(QFileInfo(name).size()));
+  EXPECT_EQ(Panel(0), "Idle");
+  EXPECT_EQ(Panel(1), name);
+
+  const std::vector<qint16> samples = Decode(name);
+  const double seconds = samples.size() / 44100.0;
+  // The file holds what capture delivered: within one block of the time it ran.
+  EXPECT_NEAR(seconds * 1000, double(elapsed), 200 + 300) << name.toStdString();
+  ASSERT_GT(samples.size(), 44100u);
+  EXPECT_NEAR(ToneFrequency(samples, samples.size() / 2, samples.size() - 4410), 1000.0, 20.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, LiveRecordTest, ::testing::Values(0, 1, 2),
+                         [](const auto& info) { return std::string(info.param == 0 ? "WAV" : info.param == 1 ? "OGG" : "WMA"); });
+
+// Run with PULSE_SERVER naming no server.
+TEST(NoSoundServer, WindowComesUpWithAnEmptyRecordFrom) {
+  if (RunKind() != QLatin1String("noserver")) GTEST_SKIP() << "run only without a sound server";
+  if (!ModulePresent("SonelAudioRecord.so")) GTEST_SKIP() << "SonelAudioRecord.so is not built yet";
+  QTemporaryDir folder;
+  qputenv("CANTORA_PROGRAM_FOLDER", folder.path().toLocal8Bit());
+  GlobeVarInitialize();
+  for (const char* m : kControlModules) RegisterComServer(GetSystemFolder() + QLatin1Char('/') + QLatin1String(m), true);
+  fakes::InstallMissing();
+  {
+    testing_support::MessageBoxAnswerer answer;
+    CreateForms();
+    frmMain->show();
+    Pump(100);
+    EXPECT_TRUE(answer.Texts().isEmpty()) << answer.Texts().join("; ").toStdString();
+  }
+  EXPECT_TRUE(frmMain->Shown());
+  EXPECT_EQ(frmMain->comboxSource->count(), 0);
+  EXPECT_EQ(frmMain->tbRecordVolume->Position(), 9999);
+  DestroyForms();
+  fakes::Uninstall();
+  GlobeVarFinalize();
+}
+
+// Run on the X display: a picture of the window while it records.
+TEST(MainWindowPicture, WhileRecording) {
+  if (RunKind() != QLatin1String("picture")) GTEST_SKIP() << "run only for the picture";
+  if (qEnvironmentVariable("DISPLAY").isEmpty()) GTEST_SKIP() << "no X display: start the test services";
+  QTemporaryDir folder;
+  qputenv("CANTORA_PROGRAM_FOLDER", folder.path().toLocal8Bit());
+  QFile::copy(GetSystemFolder() + QStringLiteral("/vondr.sui"), folder.path() + QStringLiteral("/vondr.sui"));
+  GlobeVarInitialize();
+  fakes::Last() = fakes::Created{};
+  fakes::Last().recordLines = {{QStringLiteral("Default"), true, 50000}, {QStringLiteral("TestMic"), true, 50000}};
+  const bool live = SoundServerAvailable() && ModulePresent("SonelAudioRecord.so") && ModulePresent("SonelAudioFile.so");
+  for (const char* m : kControlModules) RegisterComServer(GetSystemFolder() + QLatin1Char('/') + QLatin1String(m), true);
+  fakes::InstallMissing();
+  std::unique_ptr<ToneFeed> tone;
+  if (live) tone = std::make_unique<ToneFeed>(440);
+  CreateForms();
+  TGlobeVar.FOutputPath = folder.path() + QLatin1Char('/');
+  TGlobeVar.FWavFreq = 44100;
+  TGlobeVar.FWavChannels = 2;
+  TGlobeVar.FWavBits = 16;
+  TGlobeVar.FPreName = QStringLiteral("Record sound");
+  TGlobeVar.FUseDate = true;
+  frmMain->Show();
+  ASSERT_TRUE(WaitUntil([] { return frmMain->isVisible() && frmMain->Shown(); }, 5000));
+  frmMain->btnRecordClick();
+  frmMain->btnStopClick();
+  frmMain->NowClock = [] { return QDateTime::currentDateTime().addSecs(1); };
+  frmMain->btnRecordClick();
+  if (fakes::Last().recorder) {
+    // Scripted capture: a wave for the view and levels for the bars.
+    auto* rec = fakes::Last().recorder;
+    for (int i = 0; i < 20; ++i) {
+      rec->DeliverBlock(int16_t(800 * i));
+      rec->Timer(55 + i, 70 - i);
+      Pump(20);
+    }
+  } else {
+    WaitUntil([] { return frmMain->LevelLeft()->Value() > 0; }, 3000);
+    Pump(1500);
+  }
+  frmMain->tmSizeTimer();
+  Pump(200);
+  const QPixmap shot = frmMain->screen()->grabWindow(frmMain->winId());
+  const QString path = ArtifactsFolder() + QStringLiteral("/main-window-recording.png");
+  EXPECT_TRUE(shot.save(path));
+  EXPECT_EQ(shot.size(), QSize(638, 463));
+  frmMain->btnStopClick();
+  DestroyForms();
+  fakes::Uninstall();
+  GlobeVarFinalize();
+}
+
+}  // namespace
