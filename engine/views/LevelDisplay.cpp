@@ -145,14 +145,19 @@ void LevelDisplay::LayoutBars() {
   // The plot's width is that of a spectrum look whatever the current look is.
   const QRect inner = views::InsideBorder(rect(), borderStyle_);
   const int plotWidth = std::max(1, inner.width() - 2 * kPad - kDbLabelWidth);
-  barCount_ = std::clamp(plotWidth / kBarPitch, 1, binCount_);
+  const int bars = std::clamp(plotWidth / kBarPitch, 1, binCount_);
+  const int columns = std::max(1, inner.width() - 2 * kPad);
+  // A late resize event of the same size keeps what is shown.
+  if (bars == barCount_ && int(barFirstBin_.size()) == bars + 1 && barFirstBin_[bars] == firstBin_ + binCount_ &&
+      int(envelopeHigh_[0].size()) == columns)
+    return;
+  barCount_ = bars;
   barFirstBin_.resize(barCount_ + 1);
   for (int i = 0; i <= barCount_; ++i) barFirstBin_[i] = firstBin_ + int(std::int64_t(i) * binCount_ / barCount_);
   barDb_.assign(barCount_, dsp::kFloorDb);
   barShownDb_.assign(barCount_, dsp::kFloorDb);
   capDb_.assign(barCount_, dsp::kFloorDb);
   capHoldMs_.assign(barCount_, 0.0f);
-  const int columns = std::max(1, inner.width() - 2 * kPad);
   for (int c = 0; c < 2; ++c) {
     envelopeHigh_[c].assign(columns, 0.0f);
     envelopeLow_[c].assign(columns, 0.0f);
@@ -329,21 +334,18 @@ void LevelDisplay::PaintBackground(QPainter& p) {
         return QPointF(pivot.x() + r * std::sin(ang), pivot.y() - r * std::cos(ang));
       };
       // The loud zone above the marked level.
-      QPainterPath zone;
-      for (float db = float(maxLevel_); db <= 0.01f; db += 0.5f) {
-        if (zone.isEmpty()) zone.moveTo(at(db, radius));
-        else zone.lineTo(at(db, radius));
-      }
+      auto arcPath = [&](float from, float to) {
+        QPainterPath path(at(from, radius));
+        for (float db = from + 0.5f; db < to; db += 0.5f) path.lineTo(at(db, radius));
+        path.lineTo(at(to, radius));
+        return path;
+      };
+      const QPainterPath zone = arcPath(float(maxLevel_), 0.0f);
       p.setBrush(Qt::NoBrush);
       p.setPen(QPen(maxLevelColor_, 3, Qt::SolidLine, Qt::FlatCap));
       p.drawPath(zone);
-      QPainterPath arc;
-      for (float db = -90; db <= float(maxLevel_); db += 0.5f) {
-        if (arc.isEmpty()) arc.moveTo(at(db, radius));
-        else arc.lineTo(at(db, radius));
-      }
       p.setPen(QPen(scale_, 1));
-      p.drawPath(arc);
+      p.drawPath(arcPath(dsp::kFloorDb, float(maxLevel_)));
       for (float db : kAnalogTicks) {
         p.setPen(QPen(db > maxLevel_ ? maxLevelColor_ : scale_, 1));
         p.drawLine(at(db, radius), at(db, radius - 4));
@@ -430,8 +432,7 @@ void LevelDisplay::PaintAnalog(QPainter& p, const QRect& r) {
     const QPointF tip(pivot.x() + (radius + 2) * std::sin(ang), pivot.y() - (radius + 2) * std::cos(ang));
     p.setPen(QPen(WithAlpha(Qt::black, 70), 2.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(pivot + QPointF(1, 1), tip + QPointF(1, 1));
-    p.setPen(QPen(db > maxLevel_ ? maxLevelColor_ : Mix(inscriptions_, Qt::white, 0.5), 1.6, Qt::SolidLine,
-                  Qt::RoundCap));
+    p.setPen(QPen(Mix(inscriptions_, Qt::white, 0.5), 1.6, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(pivot, tip);
     p.setPen(Qt::NoPen);
     p.setBrush(scale_);

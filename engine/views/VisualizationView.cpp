@@ -89,7 +89,7 @@ void VisualizationView::MapColumns() {
   columnBin_.resize(columns + 1);
   for (int x = 0; x <= columns; ++x) {
     const double hz = kLowestHz * std::pow(nyquist / kLowestHz, double(x) / columns);
-    columnBin_[x] = std::clamp(int(std::lround(hz / binHz)), 1, kFrames / 2);
+    columnBin_[x] = std::clamp(float(hz / binHz), 1.0f, float(kFrames / 2));
   }
   for (auto& s : spectrumDb_) s.assign(columns, kSpectrumFloorDb);
   if (Spectrum()) Analyze();
@@ -116,9 +116,18 @@ void VisualizationView::Analyze() {
     analyzer_.Analyze(samples_.data(), frames_, 2, c);
     const float* db = analyzer_.MagnitudeDb();
     for (std::size_t x = 0; x < out.size(); ++x) {
-      const int from = columnBin_[x], to = std::max(columnBin_[x + 1], from + 1);
+      const float from = columnBin_[x], to = columnBin_[x + 1];
+      const int first = int(std::ceil(from)), last = std::min(int(std::floor(to)), kFrames / 2);
       float v = -120.0f;
-      for (int k = from; k < to && k <= kFrames / 2; ++k) v = std::max(v, db[k]);
+      if (last > first) {
+        for (int k = first; k <= last; ++k) v = std::max(v, db[k]);
+      } else {
+        // Columns narrower than a bin: between bins, so the low end is a curve, not steps.
+        const float centre = (from + to) / 2;
+        const int k = std::min(int(centre), kFrames / 2 - 1);
+        const float t = centre - float(k);
+        v = db[k] + (db[k + 1] - db[k]) * t;
+      }
       out[x] = std::max(v, kSpectrumFloorDb);
     }
   }

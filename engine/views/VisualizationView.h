@@ -56,7 +56,7 @@ class VisualizationView : public TAudioVisualization {
   std::vector<int16_t> samples_;  // kFrames × 2, interleaved
   dsp::SpectrumAnalyzer analyzer_;
   std::vector<float> spectrumDb_[2];  // per plot column
-  std::vector<int> columnBin_;        // first bin of each column, one more edge at the end
+  std::vector<float> columnBin_;      // where each column starts, in bins; one more edge at the end
   std::vector<QPointF> points_;
   views::BackgroundCache background_;
 };
