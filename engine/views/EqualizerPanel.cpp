@@ -9,9 +9,9 @@
 using views::Mix;
 
 namespace {
-// Centre frequencies of the bands, spread evenly on a log scale from 32 Hz to 16 kHz.
-const char* const kBandNames[EqualizerPanel::kBands] = {"32", "56", "99", "174", "306", "538",
-                                                        "947", "1.7k", "2.9k", "5.1k", "9.1k", "16k"};
+// Centre frequencies of the playback control's bands, about 0.8 octave apart.
+const char* const kBandNames[EqualizerPanel::kBands] = {"32", "56", "100", "175", "300", "540",
+                                                        "950", "1.7k", "3k", "5.2k", "9k", "16k"};
 constexpr int kKnobHeight = 9;
 constexpr int kScaleWidth = 20;
 }  // namespace

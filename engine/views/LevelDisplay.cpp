@@ -49,13 +49,7 @@ void LevelDisplay::Restyle() {
 void LevelDisplay::setTypeDisplay(TOleEnum value) {
   if (value == type_) return;
   type_ = value;
-  std::fill(barDb_.begin(), barDb_.end(), dsp::kFloorDb);
-  std::fill(barShownDb_.begin(), barShownDb_.end(), dsp::kFloorDb);
-  std::fill(capDb_.begin(), capDb_.end(), dsp::kFloorDb);
-  for (int c = 0; c < 2; ++c) {
-    std::fill(envelopeHigh_[c].begin(), envelopeHigh_[c].end(), 0.0f);
-    std::fill(envelopeLow_[c].begin(), envelopeLow_[c].end(), 0.0f);
-  }
+  ClearPictures();
   Restyle();
 }
 
@@ -176,10 +170,8 @@ float LevelDisplay::SpectrumY(const QRect& plot, float db) {
 
 // ---- feeding ----
 
-void LevelDisplay::Clear() {
-  hasData_ = false;
-  level_[0] = level_[1] = dsp::kFloorDb;
-  for (auto& b : levelBallistics_) b.Reset();
+// Forgets the spectrum bars and the outline, keeping the levels.
+void LevelDisplay::ClearPictures() {
   std::fill(barDb_.begin(), barDb_.end(), dsp::kFloorDb);
   std::fill(barShownDb_.begin(), barShownDb_.end(), dsp::kFloorDb);
   std::fill(capDb_.begin(), capDb_.end(), dsp::kFloorDb);
@@ -187,6 +179,13 @@ void LevelDisplay::Clear() {
     std::fill(envelopeHigh_[c].begin(), envelopeHigh_[c].end(), 0.0f);
     std::fill(envelopeLow_[c].begin(), envelopeLow_[c].end(), 0.0f);
   }
+}
+
+void LevelDisplay::Clear() {
+  hasData_ = false;
+  level_[0] = level_[1] = dsp::kFloorDb;
+  for (auto& b : levelBallistics_) b.Reset();
+  ClearPictures();
   sinceLastBlock_.invalidate();
   update();
 }

@@ -57,6 +57,7 @@ class LevelDisplay : public TRAVUzuveDiduvud {
   int FftFrames() const { return std::max(fftSize_ / Channels(), 2); }
   double BinHz() const { return views::kAssumedSampleRate / FftFrames(); }
   void Clear();
+  void ClearPictures();
   void Restyle();
   void LayoutBars();
   void MeasureSpectrum(const TSampleBlock& block, int frames, double elapsedMs);

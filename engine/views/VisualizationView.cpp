@@ -214,10 +214,13 @@ void VisualizationView::PaintScope(QPainter& p, const QRect& plot) {
     points_.clear();
     for (int i = 0; i < frames_; ++i) points_.emplace_back(plot.left() + i * dx, mid - samples_[i * 2 + c] * gain);
     const QColor color = c == 0 ? left_ : right_;
-    // A soft glow under a crisp line reads well on the dark background.
-    p.setPen(QPen(WithAlpha(color, 60), 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // A faint twin half a pixel lower gives the trace body on the dark background;
+    // one-pixel pens take the painter's fast path, wide ones would be stroked.
+    p.setPen(QPen(WithAlpha(color, 90), 1.0));
+    p.translate(0, 0.6);
     p.drawPolyline(points_.data(), int(points_.size()));
-    p.setPen(QPen(color, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.translate(0, -0.6);
+    p.setPen(QPen(color, 1.0));
     p.drawPolyline(points_.data(), int(points_.size()));
   }
 }
@@ -237,7 +240,7 @@ void VisualizationView::PaintSpectrum(QPainter& p, const QRect& plot) {
     area.closeSubpath();
     const QColor color = c == 0 ? left_ : right_;
     p.fillPath(area, WithAlpha(color, 45));
-    p.setPen(QPen(color, 1.2));
+    p.setPen(QPen(color, 1.0));
     p.setBrush(Qt::NoBrush);
     p.drawPath(curve);
   }

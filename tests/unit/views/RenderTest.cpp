@@ -7,6 +7,7 @@
 #include <QImage>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "ViewTestSupport.h"
@@ -133,13 +134,17 @@ std::unique_ptr<TSonelEqualizer> PlayerEqualizer() {
   return e;
 }
 
+// feed gives the control a tone (or a value); show, when given, then feeds it
+// something richer for the saved picture.
 void ExpectFedAndCleared(QWidget& fresh, QWidget& used, const std::function<void()>& feed,
-                         const std::function<void()>& clear, const QString& name) {
+                         const std::function<void()>& clear, const QString& name,
+                         const std::function<void()>& show = {}) {
   const QImage blank = Picture(fresh);
   feed();
   const QImage fed = Picture(used);
-  SavePicture(fed, name);
   EXPECT_NE(fed, blank) << name.toStdString();
+  if (show) show();
+  SavePicture(show ? Picture(used) : fed, name);
   clear();
   EXPECT_EQ(Picture(used), blank) << name.toStdString();
 }
@@ -153,8 +158,9 @@ TEST_F(Render, VisualizationViewInBothLooks) {
     auto used = MainWindowView(look);
     const int n = used->WindowArraySize();
     ExpectFedAndCleared(
-        *fresh, *used, [&] { used->SetDisplayData(Music(n, 0)); },
-        [&] { used->SetDisplayData(TSampleBlock::Null()); }, QString::fromLatin1(name));
+        *fresh, *used, [&] { used->SetDisplayData(views_test::Tone(n, 2, 1000, 0.5, 0.5)); },
+        [&] { used->SetDisplayData(TSampleBlock::Null()); }, QString::fromLatin1(name),
+        [&] { used->SetDisplayData(Music(n, 0)); });
   }
 }
 
@@ -192,13 +198,13 @@ TEST_F(Render, LevelDisplayInEveryMode) {
   for (auto [mode, name] : modes) {
     auto fresh = PlayerDisplay(mode);
     auto used = PlayerDisplay(mode);
+    const int frames = used->FFTWindowsSize() / 2;
     ExpectFedAndCleared(
-        *fresh, *used,
+        *fresh, *used, [&] { used->SendArray(views_test::Tone(frames, 2, 1000, 0.5, 0.5)); },
+        [&] { used->SendArray(TSampleBlock::Null()); }, QString::fromLatin1(name),
         [&] {
-          const int frames = used->FFTWindowsSize() / 2;
           for (int i = 0; i < 4; ++i) used->SendArray(Music(frames, i * 2205));
-        },
-        [&] { used->SendArray(TSampleBlock::Null()); }, QString::fromLatin1(name));
+        });
   }
 }
 
@@ -209,4 +215,60 @@ TEST_F(Render, EqualizerPanelWithAPreset) {
   ExpectFedAndCleared(
       *fresh, *used, [&] { for (int b = 0; b < 12; ++b) used->setBand(b + 1, background[b] / 11.0f); },
       [&] { for (int b = 1; b <= 12; ++b) used->setBand(b, 0.0f); }, QStringLiteral("equalizer"));
+}
+
+namespace {
+struct PaintCounter : QObject {
+  std::map<QObject*, int> paints;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints[o];
+    return false;
+  }
+  int Total() const {
+    int n = 0;
+    for (auto& [o, count] : paints) n += count;
+    return n;
+  }
+};
+}  // namespace
+
+// Nothing animates on its own: an idle control never repaints, and a level bar
+// stops repainting once its peak mark has fallen back.
+TEST_F(Render, ControlsRepaintOnlyWhenFed) {
+  QWidget window;
+  window.resize(600, 300);
+  auto view = MainWindowView(0);
+  auto bar = MainWindowBar();
+  auto display = PlayerDisplay(tdFFTFire);
+  auto equalizer = PlayerEqualizer();
+  QWidget* controls[] = {view.get(), bar.get(), display.get(), equalizer.get()};
+  int x = 0;
+  PaintCounter counter;
+  for (QWidget* w : controls) {
+    w->setParent(&window);
+    w->move(x, 0);
+    x += w->width() + 4;
+    w->installEventFilter(&counter);
+  }
+  window.show();
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return counter.paints.size() == 4; }, 2000));
+
+  auto idle = [&] {
+    counter.paints.clear();
+    testing_support::Pump(250);
+    return counter.Total();
+  };
+  EXPECT_EQ(idle(), 0);
+
+  view->SetDisplayData(views_test::Tone(512, 2, 1000, 0.5, 0.5));
+  display->SendArray(views_test::Tone(512, 2, 1000, 0.5, 0.5));
+  equalizer->setBand(1, 5.0f);
+  bar->setValue(70);
+  EXPECT_TRUE(testing_support::WaitUntil([&] { return counter.paints.size() == 4; }, 2000));
+
+  bar->setValue(10);
+  auto& amp = dynamic_cast<AmpBar&>(*bar);
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return !amp.PeakFalling(); }, 5000));
+  EXPECT_EQ(amp.Peak(), 10.0);
+  EXPECT_EQ(idle(), 0);
 }
