@@ -37,6 +37,8 @@ void load(CSimpleIniA& ini, const QString& path) {
 void store(CSimpleIniA& ini, const QString& path) {
   std::string text;
   if (ini.Save(text) < 0) writeFailed(path);
+  // One blank line between sections, not the library's two.
+  for (std::size_t at; (at = text.find("\n\n\n")) != std::string::npos;) text.erase(at, 1);
   // Temporary file beside it, then rename: a failing write leaves the old file whole.
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly)) writeFailed(path);

@@ -1,0 +1,56 @@
+#pragma once
+// Reads any file FFmpeg can decode as 16-bit interleaved values at the file's
+// own rate: mono and stereo as they are, more channels mixed down to stereo.
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/media/MediaError.h"
+
+namespace media {
+
+class Decoder {
+ public:
+  Decoder();
+  ~Decoder();
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+
+  FileError Open(const QString& path);
+  void Close();
+  bool isOpen() const;
+
+  int rate() const { return rate_; }
+  int channels() const { return channels_; }  // 1 or 2
+  // Length in frames, encoder padding left out.
+  std::int64_t length() const { return length_; }
+  std::int64_t position() const { return position_; }
+  const QString& formatText() const { return formatText_; }
+
+  // Copies at most maxFrames frames to out; returns the frames copied, 0 at the end.
+  std::size_t Read(std::int16_t* out, std::size_t maxFrames);
+  // Moves to frame (exactly: decodes and drops up to it); returns the frame reached.
+  std::int64_t Seek(std::int64_t frame);
+
+ private:
+  struct State;
+  FileError OpenStream();
+  bool DecodeMore();
+  std::int64_t CountFrames();
+  void Skip(std::int64_t frames);
+
+  std::unique_ptr<State> s_;
+  QString path_;
+  int rate_ = 0;
+  int channels_ = 0;
+  bool pcm_ = false;
+  std::int64_t length_ = 0;
+  std::int64_t position_ = 0;
+  std::int64_t dataStart_ = 0;  // byte offset of the first sample
+  QString formatText_;
+  std::vector<std::int16_t> pending_;
+  std::size_t pendingPos_ = 0;  // in values
+};
+
+}  // namespace media

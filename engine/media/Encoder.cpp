@@ -1,0 +1,361 @@
+#include "engine/media/Encoder.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/intreadwrite.h>
+#include <libswresample/swresample.h>
+}
+
+#include "engine/media/FileIo.h"
+#include "engine/media/FormatText.h"
+
+namespace media {
+
+namespace {
+
+struct WmaProfile {
+  int code, rate, channels, kbps;
+};
+// The profiles' own bit rates; the encoder itself goes no lower than kWmaFloorKbps.
+constexpr WmaProfile kWmaProfiles[] = {
+    {4, 8000, 1, 4},     {32, 8000, 1, 5},    {17, 8000, 1, 6},    {1, 8000, 1, 8},     {8, 11025, 1, 10},
+    {34, 16000, 1, 16},  {18, 22050, 1, 20},  {19, 22050, 2, 20},  {28, 22050, 2, 32},  {2, 32000, 2, 32},
+    {35, 32000, 2, 40},  {21, 32000, 2, 48},  {12, 44100, 2, 64},  {23, 44100, 2, 96},  {13, 44100, 2, 128},
+};
+constexpr int kWmaFloorKbps = 24;
+constexpr int kPcmFrame = 4096;
+
+bool RateOk(int hz) { return hz >= 1000 && hz <= 192000; }
+bool ChannelsOk(int ch) { return ch == 1 || ch == 2; }
+
+AVCodecContext* OpenVorbis(int rate, int channels, int kbps) {
+  const AVCodec* codec = avcodec_find_encoder_by_name("libvorbis");
+  if (!codec) return nullptr;
+  AVCodecContext* c = avcodec_alloc_context3(codec);
+  if (!c) return nullptr;
+  c->sample_rate = rate;
+  av_channel_layout_default(&c->ch_layout, channels);
+  c->sample_fmt = AV_SAMPLE_FMT_FLTP;
+  c->bit_rate = std::int64_t(kbps) * 1000;
+  c->time_base = AVRational{1, rate};
+  c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (avcodec_open2(c, codec, nullptr) < 0) avcodec_free_context(&c);
+  return c;
+}
+
+// A file size limit kills the process by default; the failing write should
+// reach the file control as an error instead.
+void IgnoreFileSizeSignal() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction old {};
+    if (sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
+  });
+}
+
+}  // namespace
+
+int NearestVorbisKbps(int rate, int channels, int kbps) {
+  static std::mutex mutex;
+  static std::map<std::tuple<int, int, int>, int> known;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto key = std::make_tuple(rate, channels, kbps);
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  int found = 0;
+  for (int d = 0; d <= 512 && !found; ++d) {
+    for (int k : {kbps - d, kbps + d}) {
+      if (k < 8 || (d == 0 && k != kbps)) continue;
+      if (AVCodecContext* c = OpenVorbis(rate, channels, k)) {
+        avcodec_free_context(&c);
+        found = k;
+        break;
+      }
+    }
+  }
+  known[key] = found;
+  return found;
+}
+
+OutputFormat WavFormat(int hz, int channels, int bits) {
+  if (!RateOk(hz) || !ChannelsOk(channels) || (bits != 8 && bits != 16)) return {};
+  return {OutputKind::Wav, hz, channels, bits, 0};
+}
+
+OutputFormat OggFormat(int hz, int channels, int kbps) {
+  if (!RateOk(hz) || !ChannelsOk(channels) || kbps <= 0) return {};
+  int k = NearestVorbisKbps(hz, channels, kbps);
+  if (!k) return {};
+  return {OutputKind::Ogg, hz, channels, 0, k};
+}
+
+OutputFormat WmaFormat(int code) {
+  for (const WmaProfile& p : kWmaProfiles)
+    if (p.code == code) return {OutputKind::Wma, p.rate, p.channels, 0, std::max(p.kbps, kWmaFloorKbps)};
+  return {};
+}
+
+QString DescribeOutput(const OutputFormat& f) {
+  switch (f.kind) {
+    case OutputKind::Wav: return DescribeFormat(QStringLiteral("WAV"), f.rate, QStringLiteral("%1 bit").arg(f.bits), f.channels);
+    case OutputKind::Ogg: return DescribeFormat(QStringLiteral("OGG"), f.rate, QStringLiteral("%1 kbps").arg(f.kbps), f.channels);
+    case OutputKind::Wma: return DescribeFormat(QStringLiteral("WMA"), f.rate, QStringLiteral("%1 kbps").arg(f.kbps), f.channels);
+    case OutputKind::None: break;
+  }
+  return {};
+}
+
+struct Encoder::State {
+  FdIo io;
+  AVFormatContext* oc = nullptr;
+  AVStream* st = nullptr;
+  AVCodecContext* enc = nullptr;
+  SwrContext* swr = nullptr;
+  AVAudioFifo* fifo = nullptr;
+  AVFrame* frame = nullptr;
+  AVPacket* pkt = nullptr;
+  int frameSize = 0;
+  bool padLastFrame = false;
+  std::int64_t pts = 0;
+  std::vector<std::uint8_t*> planes;  // conversion output
+  int planeCapacity = 0;
+  ~State() {
+    if (!planes.empty()) av_freep(&planes[0]);
+    av_packet_free(&pkt);
+    av_frame_free(&frame);
+    av_audio_fifo_free(fifo);
+    swr_free(&swr);
+    avcodec_free_context(&enc);
+    if (oc) avformat_free_context(oc);
+  }
+};
+
+Encoder::Encoder() = default;
+Encoder::~Encoder() { Finish(); }
+
+FileError Encoder::Create(const QString& path, const OutputFormat& f) {
+  Finish();
+  failed_ = false;
+  format_ = f;
+  if (f.kind == OutputKind::None) return feFormatNotSet;
+  IgnoreFileSizeSignal();
+  s_ = std::make_unique<State>();
+  State& s = *s_;
+  if (int err = s.io.Create(NativePath(path))) {
+    s_.reset();
+    return (err == EACCES || err == EPERM || err == EROFS) ? feNoPermission : feCannotCreate;
+  }
+  const char* muxer = f.kind == OutputKind::Wav ? "wav" : f.kind == OutputKind::Ogg ? "ogg" : "asf";
+  const AVCodec* codec = nullptr;
+  if (f.kind == OutputKind::Wav)
+    codec = avcodec_find_encoder(f.bits == 8 ? AV_CODEC_ID_PCM_U8 : AV_CODEC_ID_PCM_S16LE);
+  else if (f.kind == OutputKind::Ogg)
+    codec = avcodec_find_encoder_by_name("libvorbis");
+  else
+    codec = avcodec_find_encoder(AV_CODEC_ID_WMAV2);
+  auto fail = [&] {
+    s_.reset();
+    return feCannotCreate;
+  };
+  if (!codec || avformat_alloc_output_context2(&s.oc, nullptr, muxer, nullptr) < 0 || !s.oc) return fail();
+  s.oc->pb = s.io.io();
+  s.oc->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_BITEXACT;
+  s.st = avformat_new_stream(s.oc, nullptr);
+  s.enc = avcodec_alloc_context3(codec);
+  if (!s.st || !s.enc) return fail();
+  s.enc->sample_rate = f.rate;
+  av_channel_layout_default(&s.enc->ch_layout, f.channels);
+  s.enc->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+  s.enc->time_base = AVRational{1, f.rate};
+  s.enc->thread_count = 1;
+  if (f.kind != OutputKind::Wav) s.enc->bit_rate = std::int64_t(f.kbps) * 1000;
+  if (s.oc->oformat->flags & AVFMT_GLOBALHEADER) s.enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (avcodec_open2(s.enc, codec, nullptr) < 0) return fail();
+  if (avcodec_parameters_from_context(s.st->codecpar, s.enc) < 0) return fail();
+  s.st->time_base = s.enc->time_base;
+  if (avformat_write_header(s.oc, nullptr) < 0) return fail();
+  const bool variable = codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
+  s.frameSize = (variable || s.enc->frame_size <= 0) ? kPcmFrame : s.enc->frame_size;
+  if (!variable && s.enc->frame_size > 0) s.frameSize = s.enc->frame_size;
+  s.padLastFrame = !variable && !(codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
+  s.fifo = av_audio_fifo_alloc(s.enc->sample_fmt, f.channels, s.frameSize * 4);
+  s.frame = av_frame_alloc();
+  s.pkt = av_packet_alloc();
+  if (!s.fifo || !s.frame || !s.pkt) return fail();
+  if (f.kind == OutputKind::Wma) {
+    // The WMA decoder drops the encoder's delay from the start of the stream;
+    // that much silence in front keeps the first samples of the sound.
+    const int lead = s.enc->initial_padding > 0 ? s.enc->initial_padding : s.frameSize;
+    std::vector<std::uint8_t*> planes(std::size_t(f.channels), nullptr);
+    if (av_samples_alloc(planes.data(), nullptr, f.channels, lead, s.enc->sample_fmt, 0) < 0) return fail();
+    av_samples_set_silence(planes.data(), 0, lead, f.channels, s.enc->sample_fmt);
+    av_audio_fifo_write(s.fifo, reinterpret_cast<void**>(planes.data()), lead);
+    av_freep(&planes[0]);
+  }
+  srcRate_ = f.rate;
+  srcChannels_ = f.channels;
+  avio_flush(s.oc->pb);
+  if (s.io.writeError()) return fail();
+  return feNone;
+}
+
+void Encoder::SetSource(int rate, int channels) {
+  if (rate <= 0 || channels <= 0) return;
+  if (s_ && (rate != srcRate_ || channels != srcChannels_)) swr_free(&s_->swr);
+  srcRate_ = rate;
+  srcChannels_ = channels;
+}
+
+FileError Encoder::CheckIo() {
+  if (!s_ || failed_) return feNone;
+  if (s_->io.writeError()) {
+    failed_ = true;
+    return feWriteFailed;
+  }
+  if (s_->io.removed()) {
+    failed_ = true;
+    return feFileRemoved;
+  }
+  return feNone;
+}
+
+FileError Encoder::Write(const std::int16_t* values, std::size_t count) {
+  if (!s_ || failed_ || srcChannels_ <= 0) return feNone;
+  State& s = *s_;
+  const int frames = int(count / std::size_t(srcChannels_));
+  if (frames <= 0) return feNone;
+  const bool direct = srcRate_ == format_.rate && srcChannels_ == format_.channels &&
+                      s.enc->sample_fmt == AV_SAMPLE_FMT_S16;
+  if (direct) {
+    void* in[1] = {const_cast<std::int16_t*>(values)};
+    av_audio_fifo_write(s.fifo, in, frames);
+  } else {
+    if (!s.swr) {
+      AVChannelLayout in{}, out{};
+      av_channel_layout_default(&in, srcChannels_);
+      av_channel_layout_default(&out, format_.channels);
+      int r = swr_alloc_set_opts2(&s.swr, &out, s.enc->sample_fmt, format_.rate, &in, AV_SAMPLE_FMT_S16,
+                                  srcRate_, 0, nullptr);
+      av_channel_layout_uninit(&in);
+      av_channel_layout_uninit(&out);
+      if (r < 0 || swr_init(s.swr) < 0) {
+        swr_free(&s.swr);
+        failed_ = true;
+        return feWriteFailed;
+      }
+    }
+    const int room = swr_get_out_samples(s.swr, frames);
+    if (room > s.planeCapacity) {
+      if (!s.planes.empty()) av_freep(&s.planes[0]);
+      s.planes.assign(std::size_t(format_.channels), nullptr);
+      av_samples_alloc(s.planes.data(), nullptr, format_.channels, room, s.enc->sample_fmt, 0);
+      s.planeCapacity = room;
+    }
+    const std::uint8_t* in[1] = {reinterpret_cast<const std::uint8_t*>(values)};
+    int got = swr_convert(s.swr, s.planes.data(), room, in, frames);
+    if (got > 0) av_audio_fifo_write(s.fifo, reinterpret_cast<void**>(s.planes.data()), got);
+  }
+  while (av_audio_fifo_size(s.fifo) >= s.frameSize)
+    if (!EncodeFromFifo(s.frameSize)) break;
+  // What was written so far goes on to the disk, not held back.
+  avio_flush(s.oc->pb);
+  return CheckIo();
+}
+
+bool Encoder::EncodeFromFifo(int frames) {
+  State& s = *s_;
+  AVFrame* f = s.frame;
+  av_frame_unref(f);
+  f->nb_samples = s.padLastFrame ? s.frameSize : frames;
+  f->format = s.enc->sample_fmt;
+  f->sample_rate = format_.rate;
+  av_channel_layout_copy(&f->ch_layout, &s.enc->ch_layout);
+  if (av_frame_get_buffer(f, 0) < 0) return false;
+  if (f->nb_samples > frames)
+    av_samples_set_silence(f->extended_data, frames, f->nb_samples - frames, format_.channels,
+                           AVSampleFormat(f->format));
+  av_audio_fifo_read(s.fifo, reinterpret_cast<void**>(f->extended_data), frames);
+  f->pts = s.pts;
+  s.pts += f->nb_samples;
+  if (avcodec_send_frame(s.enc, f) < 0) return false;
+  return Drain();
+}
+
+bool Encoder::Drain() {
+  State& s = *s_;
+  for (;;) {
+    int r = avcodec_receive_packet(s.enc, s.pkt);
+    if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+    if (r < 0) return false;
+    av_packet_rescale_ts(s.pkt, s.enc->time_base, s.st->time_base);
+    s.pkt->stream_index = s.st->index;
+    r = av_write_frame(s.oc, s.pkt);
+    av_packet_unref(s.pkt);
+    if (r < 0) {
+      if (!s.io.writeError()) failed_ = true;
+      return false;
+    }
+  }
+}
+
+void Encoder::Finish() {
+  if (!s_) return;
+  State& s = *s_;
+  if (!failed_ && !s.io.writeError()) {
+    if (s.swr) {
+      const int room = swr_get_out_samples(s.swr, 0) + 64;
+      std::vector<std::uint8_t*> planes(std::size_t(format_.channels), nullptr);
+      if (av_samples_alloc(planes.data(), nullptr, format_.channels, room, s.enc->sample_fmt, 0) >= 0) {
+        int got = swr_convert(s.swr, planes.data(), room, nullptr, 0);
+        if (got > 0) av_audio_fifo_write(s.fifo, reinterpret_cast<void**>(planes.data()), got);
+        av_freep(&planes[0]);
+      }
+    }
+    bool ok = true;
+    while (ok && av_audio_fifo_size(s.fifo) > 0)
+      ok = EncodeFromFifo(std::min(av_audio_fifo_size(s.fifo), s.frameSize));
+    if (ok && avcodec_send_frame(s.enc, nullptr) >= 0) Drain();
+    av_write_trailer(s.oc);
+    avio_flush(s.oc->pb);
+  } else if (format_.kind == OutputKind::Wav) {
+    MendWavAfterFailure();
+  }
+  s_.reset();
+}
+
+// After a failed write the header still says "unknown size": give it the
+// sizes of the whole blocks that reached the disk, so every player opens it.
+void Encoder::MendWavAfterFailure() {
+  const int fd = s_->io.fd();
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) return;
+  std::uint8_t head[512];
+  ssize_t n = pread(fd, head, sizeof head, 0);
+  for (ssize_t i = 12; i + 8 <= n; ++i) {
+    if (std::memcmp(head + i, "data", 4) != 0) continue;
+    const std::int64_t dataStart = i + 8;
+    const int block = format_.channels * (format_.bits / 8);
+    std::int64_t data = std::max<std::int64_t>(0, std::int64_t(st.st_size) - dataStart);
+    data -= data % block;
+    if (ftruncate(fd, off_t(dataStart + data)) != 0) return;
+    std::uint8_t v[4];
+    AV_WL32(v, std::uint32_t(dataStart + data - 8));
+    if (pwrite(fd, v, 4, 4) != 4) return;
+    AV_WL32(v, std::uint32_t(data));
+    if (pwrite(fd, v, 4, i + 4) != 4) return;
+    return;
+  }
+}
+
+}  // namespace media

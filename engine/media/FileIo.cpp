@@ -1,0 +1,122 @@
+#include "engine/media/FileIo.h"
+
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavformat/avio.h>
+#include <libavutil/error.h>
+#include <libavutil/mem.h>
+}
+
+#include "engine/media/MediaError.h"
+
+namespace media {
+
+FileError ReadOpenError(int err) {
+  switch (err) {
+    case 0: return feNone;
+    case ENOENT:
+    case ENOTDIR: return feNotFound;
+    case EACCES:
+    case EPERM: return feNoPermission;
+    case EISDIR: return feNotAudioFile;
+    default: return feNotFound;
+  }
+}
+
+std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+namespace {
+constexpr int kIoBufferSize = 64 * 1024;
+}
+
+FdIo::~FdIo() { Close(); }
+
+int FdIo::OpenRead(const std::string& path) {
+  Close();
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return errno;
+  struct stat st {};
+  if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+    Close();
+    return EISDIR;
+  }
+  return Attach(false);
+}
+
+int FdIo::Create(const std::string& path) {
+  Close();
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd_ < 0) return errno;
+  return Attach(true);
+}
+
+int FdIo::Attach(bool writable) {
+  writeError_ = 0;
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+  io_ = avio_alloc_context(buffer, kIoBufferSize, writable ? 1 : 0, this, writable ? nullptr : &ReadPacket,
+                           writable ? &WritePacket : nullptr, &Seek);
+  if (!io_) {
+    av_free(buffer);
+    ::close(fd_);
+    fd_ = -1;
+    return ENOMEM;
+  }
+  return 0;
+}
+
+void FdIo::Close() {
+  if (io_) {
+    av_freep(&io_->buffer);
+    avio_context_free(&io_);
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool FdIo::removed() const {
+  struct stat st {};
+  return fd_ >= 0 && fstat(fd_, &st) == 0 && st.st_nlink == 0;
+}
+
+int FdIo::ReadPacket(void* opaque, std::uint8_t* buf, int size) {
+  auto* self = static_cast<FdIo*>(opaque);
+  for (;;) {
+    ssize_t n = ::read(self->fd_, buf, size_t(size));
+    if (n > 0) return int(n);
+    if (n == 0) return AVERROR_EOF;
+    if (errno != EINTR) return AVERROR(errno);
+  }
+}
+
+int FdIo::WritePacket(void* opaque, std::uint8_t* buf, int size) {
+  auto* self = static_cast<FdIo*>(opaque);
+  if (self->writeError_) return AVERROR(self->writeError_);
+  int done = 0;
+  while (done < size) {
+    ssize_t n = ::write(self->fd_, buf + done, size_t(size - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      self->writeError_ = n < 0 ? errno : ENOSPC;
+      return AVERROR(self->writeError_);
+    }
+    done += int(n);
+  }
+  return size;
+}
+
+std::int64_t FdIo::Seek(void* opaque, std::int64_t offset, int whence) {
+  auto* self = static_cast<FdIo*>(opaque);
+  if (whence & AVSEEK_SIZE) {
+    struct stat st {};
+    return fstat(self->fd_, &st) == 0 ? std::int64_t(st.st_size) : AVERROR(errno);
+  }
+  off_t r = ::lseek(self->fd_, offset, whence & ~AVSEEK_FORCE);
+  return r < 0 ? AVERROR(errno) : std::int64_t(r);
+}
+
+}  // namespace media

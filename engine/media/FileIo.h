@@ -1,0 +1,45 @@
+#pragma once
+// FFmpeg I/O over a plain file descriptor of our own, so that paths are never
+// taken for protocol URLs, open errors keep their errno, and a write failure
+// is seen at the write that failed.
+#include <QString>
+#include <cstdint>
+#include <string>
+
+struct AVIOContext;
+
+namespace media {
+
+std::string NativePath(const QString& path);
+
+class FdIo {
+ public:
+  FdIo() = default;
+  ~FdIo();
+  FdIo(const FdIo&) = delete;
+  FdIo& operator=(const FdIo&) = delete;
+
+  // Returns 0 or an errno value.
+  int OpenRead(const std::string& path);
+  int Create(const std::string& path);
+  void Close();
+
+  AVIOContext* io() const { return io_; }
+  int fd() const { return fd_; }
+  // errno of the first failed write, 0 when none failed.
+  int writeError() const { return writeError_; }
+  // The file has been unlinked since it was created.
+  bool removed() const;
+
+ private:
+  int Attach(bool writable);
+  static int ReadPacket(void* opaque, std::uint8_t* buf, int size);
+  static int WritePacket(void* opaque, std::uint8_t* buf, int size);
+  static std::int64_t Seek(void* opaque, std::int64_t offset, int whence);
+
+  int fd_ = -1;
+  int writeError_ = 0;
+  AVIOContext* io_ = nullptr;
+};
+
+}  // namespace media

@@ -1,0 +1,1 @@
+cantora_add_module(SonelAudioVisualization SOURCES ${CMAKE_CURRENT_LIST_DIR}/SonelAudioVisualization.cpp LIBS CantoraViews)

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/Com.h"
+#include "recorder/GlobeVar.h"
+#include "tests/unit/foundation/TestThing.h"
+
+namespace {
+
+QString moduleDir() { return qEnvironmentVariable("CANTORA_TEST_MODULE_DIR"); }
+
+TEST(ClassRegistry, AModuleRegistersItsClassesAndMakesInstances) {
+  com::UnregisterClass(TTestThing::CLSID);
+  EXPECT_THROW(
+      {
+        try {
+          CreateControl<TTestThing>();
+        } catch (const EOleException& e) {
+          EXPECT_STREQ(e.what(), "Class not registered");
+          throw;
+        }
+      },
+      EOleException);
+
+  ASSERT_TRUE(RegisterComServer(moduleDir() + QStringLiteral("/TestThingModule.so"), true));
+  EXPECT_TRUE(com::IsClassRegistered(TTestThing::CLSID));
+  std::unique_ptr<TTestThing> thing(CreateControl<TTestThing>());
+  ASSERT_TRUE(thing);
+  EXPECT_EQ(thing->Answer(), 42);
+  // CLSIDs are matched without letter case, as in the system registry.
+  EXPECT_TRUE(com::IsClassRegistered(QString::fromLatin1(TTestThing::CLSID).toLower().toStdString()));
+
+  EXPECT_TRUE(RegisterComServer(moduleDir() + QStringLiteral("/TestThingModule.so"), false));
+  EXPECT_THROW(CreateControl<TTestThing>(), EOleException);
+}
+
+TEST(ClassRegistry, RegistrationFailsQuietly) {
+  QTemporaryDir dir;
+  const QString junk = dir.filePath(QStringLiteral("Junk.so"));
+  QFile f(junk);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("not a library");
+  f.close();
+  EXPECT_FALSE(RegisterComServer(dir.filePath(QStringLiteral("Missing.so")), true));
+  EXPECT_FALSE(RegisterComServer(junk, true));
+  EXPECT_FALSE(RegisterComServer(moduleDir() + QStringLiteral("/NoExportModule.so"), true));
+}
+
+TEST(ClassRegistry, AnInProcessFactoryStandsInForAModule) {
+  struct Fake : TTestThing {
+    int Answer() const override { return 7; }
+  };
+  com::RegisterClassFactory(TTestThing::CLSID, [](QWidget*) -> void* { return static_cast<TTestThing*>(new Fake); });
+  std::unique_ptr<TTestThing> thing(CreateControl<TTestThing>());
+  EXPECT_EQ(thing->Answer(), 7);
+  com::UnregisterClass(TTestThing::CLSID);
+}
+
+TEST(ClassRegistry, TheSystemFolderHoldsTheProgramsModules) {
+  const QString folder = GetSystemFolder();
+  EXPECT_FALSE(folder.endsWith('/'));
+  EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/libCantoraPlatform.so"))) << folder.toStdString();
+}
+
+}  // namespace

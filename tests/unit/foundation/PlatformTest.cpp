@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <thread>
+
+#include "platform/Application.h"
+#include "platform/Exception.h"
+#include "platform/Forms.h"
+#include "platform/KeyState.h"
+#include "platform/Messages.h"
+#include "platform/System.h"
+#include "platform/Thread.h"
+#include "tests/support/TestSupport.h"
+
+using testing_support::MessageBoxAnswerer;
+using testing_support::WaitUntil;
+
+namespace {
+
+TEST(MulDiv, RoundsHalfAwayFromZero) {
+  struct Case {
+    int a, b, c, r;
+  };
+  const Case cases[] = {
+      {10, 1000, 1000, 10},   {1, 1, 2, 1},           {3, 1, 2, 2},          {5, 1, 4, 1},
+      {-1, 1, 2, -1},         {-3, 1, 2, -2},         {1, -3, 2, -2},        {7, 2, -4, -4},
+      {500, 123457, 1000, 61729},  // 61728.5 rounds up
+      {2000000000, 2000000000, 1000000000, -1},  // does not fit: -1
+      {1000, 44100 * 600, 1000, 26460000},  // 64-bit intermediate
+      {5, 5, 0, -1},          {0, 99, 7, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.r) << c.a << "*" << c.b << "/" << c.c;
+}
+
+TEST(TickCount, IsMonotonicMilliseconds) {
+  const std::int64_t a = GetTickCount();
+  Sleep(20);
+  const std::int64_t b = GetTickCount();
+  EXPECT_GE(b - a, 15);
+  EXPECT_GT(a, 0);
+}
+
+class MessageWindow : public TForm {
+ public:
+  std::vector<std::tuple<UINT, WPARAM, LPARAM, bool>> received;
+ protected:
+  void WndMessage(TMessageEvent& m) override {
+    received.emplace_back(m.Msg, m.WParam, m.LParam, QThread::currentThread() == qApp->thread());
+  }
+};
+
+TEST(WindowMessages, PostedFromAnotherThreadArriveOnTheGuiThreadInOrder) {
+  MessageWindow w;
+  const HWND h = w.Handle();
+  std::thread t([h] {
+    for (int i = 0; i < 50; ++i) PostMessage(h, WM_USER + 1, WPARAM(i), 7);
+  });
+  t.join();
+  ASSERT_TRUE(WaitUntil([&] { return w.received.size() == 50; }, 2000));
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(std::get<0>(w.received[i]), WM_USER + 1);
+    EXPECT_EQ(std::get<1>(w.received[i]), WPARAM(i));
+    EXPECT_EQ(std::get<2>(w.received[i]), 7);
+    EXPECT_TRUE(std::get<3>(w.received[i]));
+  }
+}
+
+TEST(WindowMessages, ArriveWhileAModalLoopRunsAndNotAfterTheWindowIsGone) {
+  auto* w = new MessageWindow;
+  const HWND h = w->Handle();
+  TForm modal;
+  QTimer::singleShot(0, [&] { PostMessage(h, WM_USER + 1, 1, 0); });
+  QTimer::singleShot(200, [&] { modal.setModalResult(mrYes); });
+  EXPECT_EQ(modal.ShowModal(), mrYes);
+  EXPECT_EQ(w->received.size(), 1u);
+  delete w;
+  EXPECT_FALSE(PostMessage(h, WM_USER + 1, 0, 0));
+}
+
+class CountingThread : public TThread {
+ public:
+  std::atomic<int> polls{0};
+  explicit CountingThread() { Start(); }
+ protected:
+  void Execute() override {
+    while (!Terminated()) {
+      ++polls;
+      Sleep(1);
+    }
+  }
+};
+
+TEST(Thread, EndsOnRequestAndRunsItsEndHandlerOnTheGuiThread) {
+  auto* t = new CountingThread;
+  bool endedOnGui = false;
+  t->OnTerminate = [&](TThread*) { endedOnGui = QThread::currentThread() == qApp->thread(); };
+  ASSERT_TRUE(WaitUntil([&] { return t->polls > 5; }, 2000));
+  t->Terminate();
+  t->WaitFor();
+  EXPECT_TRUE(t->Finished());
+  EXPECT_TRUE(WaitUntil([&] { return endedOnGui; }, 2000));
+  delete t;
+}
+
+TEST(Thread, FreeOnTerminateDeletesItself) {
+  static std::atomic<int> alive{0};
+  struct Short : TThread {
+    Short() { ++alive; FreeOnTerminate = true; Start(); }
+    ~Short() override { --alive; }
+    void Execute() override {}
+  };
+  new Short;
+  EXPECT_TRUE(WaitUntil([] { return alive == 0; }, 2000));
+}
+
+TEST(Application, AnErrorEscapingAHandlerIsShownAndTheLoopGoesOn) {
+  MessageBoxAnswerer answer;
+  QPushButton button;
+  QObject::connect(&button, &QPushButton::clicked, [] { throw Exception("AudioFile Error: 5"); });
+  QTimer::singleShot(0, [&] { button.click(); });
+  bool later = false;
+  QTimer::singleShot(50, [&] { later = true; });
+  ASSERT_TRUE(WaitUntil([&] { return !answer.Texts().isEmpty() && later; }, 3000));
+  EXPECT_EQ(answer.Texts().first(), QStringLiteral("AudioFile Error: 5"));
+}
+
+class CreatingForm : public TForm {
+ public:
+  int steps = 0;
+  explicit CreatingForm(bool fail) {
+    RunCreate([&] {
+      ++steps;
+      if (fail) throw Exception("Class not registered");
+      ++steps;
+    });
+  }
+};
+
+TEST(Forms, AnErrorInTheCreationHandlerSkipsItsRestButTheWindowIsMade) {
+  MessageBoxAnswerer answer;
+  CreatingForm good(false), bad(true);
+  EXPECT_EQ(good.steps, 2);
+  EXPECT_EQ(bad.steps, 1);
+  EXPECT_EQ(answer.Texts(), QStringList{QStringLiteral("Class not registered")});
+}
+
+class ClosingForm : public TForm {
+ public:
+  bool allow = true;
+  int closes = 0;
+ protected:
+  void FormCloseQuery(bool& CanClose) override { CanClose = allow; }
+  void FormClose() override { ++closes; }
+};
+
+TEST(Forms, ModalResultsAndTheCloseRoad) {
+  ClosingForm f;
+  QTimer::singleShot(20, [&] { f.setModalResult(mrNo); });
+  EXPECT_EQ(f.ShowModal(), mrNo);
+  EXPECT_EQ(f.closes, 1);
+  // Closed through the title bar: no result, answers as Cancel.
+  QTimer::singleShot(20, [&] { f.close(); });
+  EXPECT_EQ(f.ShowModal(), mrCancel);
+  EXPECT_EQ(f.closes, 2);
+  // A refused close keeps the window up.
+  f.allow = false;
+  QTimer::singleShot(20, [&] { f.close(); });
+  QTimer::singleShot(60, [&] { EXPECT_TRUE(f.isVisible()); f.allow = true; f.setModalResult(mrYes); });
+  EXPECT_EQ(f.ShowModal(), mrYes);
+}
+
+// Key state needs the test X display of scripts/test and xdotool.
+bool xdotool(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral("xdotool"), args);
+  return p.waitForFinished(5000) && p.exitCode() == 0;
+}
+
+TEST(KeyState, FollowsTheXServer) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display";
+  std::atomic<int> ctrl{0}, r{0}, other{0};
+  auto poll = [&] {
+    // Polled from a thread of its own, as the hotkey thread does.
+    std::thread t([&] {
+      ctrl = GetAsyncKeyState(VK_CONTROL) & 0x8000 ? 1 : 0;
+      r = GetAsyncKeyState('R') & 0x8000 ? 1 : 0;
+      other = GetAsyncKeyState('S') & 0x8000 ? 1 : 0;
+    });
+    t.join();
+  };
+  ASSERT_TRUE(xdotool({"keydown", "ctrl+r"}));
+  Sleep(30);
+  poll();
+  EXPECT_EQ(ctrl, 1);
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(other, 0);
+  ASSERT_TRUE(xdotool({"keyup", "ctrl+r"}));
+  Sleep(30);
+  poll();
+  EXPECT_EQ(ctrl, 0);
+  EXPECT_EQ(r, 0);
+  // Every key of the hotkey lists maps to a key of the X keyboard.
+  ASSERT_TRUE(xdotool({"keydown", "KP_Add"}));
+  Sleep(30);
+  EXPECT_TRUE(GetAsyncKeyState(107) & 0x8000);
+  ASSERT_TRUE(xdotool({"keyup", "KP_Add"}));
+}
+
+TEST(KeyState, WithoutADisplayNoKeyIsDown) {
+  const QByteArray old = qgetenv("DISPLAY");
+  qputenv("DISPLAY", ":9999");
+  int down = -1;
+  std::thread t([&] { down = GetAsyncKeyState(VK_CONTROL) | GetAsyncKeyState('R'); });
+  t.join();
+  qputenv("DISPLAY", old);
+  EXPECT_EQ(down, 0);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "MediaTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/Com.h"
+#include "platform/System.h"
+
+namespace media_test {
+
+namespace {
+
+void RegisterModules() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const std::string folder = ExecutableFolder().toStdString() + "/";
+  com::RegisterClassModule(TAudioFile::CLSID, folder + "SonelAudioFile.so");
+  com::RegisterClassModule(TAudioInformation::CLSID, folder + "SonelAudioInformation.so");
+  com::RegisterClassModule(TWMAFile::CLSID, folder + "SonelWMAFile.so");
+}
+
+}  // namespace
+
+std::unique_ptr<TAudioFile> MakeFile() {
+  RegisterModules();
+  return std::unique_ptr<TAudioFile>(CreateControl<TAudioFile>());
+}
+std::unique_ptr<TAudioInformation> MakeInformation() {
+  RegisterModules();
+  return std::unique_ptr<TAudioInformation>(CreateControl<TAudioInformation>());
+}
+std::unique_ptr<TWMAFile> MakeWmaFile() {
+  RegisterModules();
+  return std::unique_ptr<TWMAFile>(CreateControl<TWMAFile>());
+}
+
+QString FixtureFolder() {
+  static QTemporaryDir* dir = nullptr;
+  if (!dir) {
+    dir = new QTemporaryDir;
+    const QString script = qEnvironmentVariable("CANTORA_SOURCE_DIR") + "/tests/fixtures/media/make-fixtures.sh";
+    QProcess p;
+    p.start("bash", {script, dir->path()});
+    p.waitForFinished(120000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  }
+  return dir->path();
+}
+
+Values Tone(int rate, int channels, double seconds, double amp) {
+  const std::int64_t frames = std::int64_t(std::llround(seconds * rate));
+  const std::int64_t lead = rate / 20;
+  Values v(std::size_t(frames * channels));
+  for (std::int64_t i = 0; i < frames; ++i) {
+    const double a = i < lead ? amp / 2 : amp;
+    const auto s = std::int16_t(std::lround(a * std::sin(2 * M_PI * 440.0 * double(i) / rate)));
+    for (int c = 0; c < channels; ++c) v[std::size_t(i * channels + c)] = s;
+  }
+  return v;
+}
+
+bool WriteValues(TAudioFile& file, const QString& path, const Values& values, int rate, int channels, int blockMs,
+                 bool setSource) {
+  file.CreateForWrite(path, 0);
+  if (file.LastFileError() != 0) return false;
+  if (setSource) file.SetSourceFormat(rate, channels);
+  const std::size_t block = std::size_t(rate) * std::size_t(channels) * std::size_t(blockMs) / 1000;
+  for (std::size_t i = 0; i < values.size(); i += block) {
+    TSampleBlock b(values.data() + i, std::min(block, values.size() - i));
+    file.WriteBlock(b);
+  }
+  file.CloseFile();
+  return true;
+}
+
+Values ReadAll(TAudioFile& file, int blockValues) {
+  Values all;
+  for (;;) {
+    TSampleBlock b = file.ReadBlock(blockValues);
+    if (b.isNull() || b.isEmpty()) break;
+    all.insert(all.end(), b.values().begin(), b.values().end());
+  }
+  return all;
+}
+
+Values DecodeWithFfmpeg(const QString& path, int channels, int* rate) {
+  QTemporaryDir dir;
+  const QString raw = dir.filePath("out.raw");
+  QProcess p;
+  p.start("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", path, "-ac", QString::number(channels), "-f", "s16le",
+                     "-c:a", "pcm_s16le", raw});
+  p.waitForFinished(60000);
+  if (p.exitCode() != 0) return {};
+  if (rate) {
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=sample_rate", "-of",
+                            "csv=p=0", path});
+    probe.waitForFinished(30000);
+    *rate = QString::fromLatin1(probe.readAllStandardOutput()).trimmed().toInt();
+  }
+  QFile f(raw);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = f.readAll();
+  Values v(std::size_t(bytes.size()) / 2);
+  std::memcpy(v.data(), bytes.constData(), v.size() * 2);
+  return v;
+}
+
+ToneMeasure Measure(const Values& values, int channels, int rate) {
+  ToneMeasure m;
+  const std::int64_t frames = std::int64_t(values.size()) / channels;
+  auto at = [&](std::int64_t i) { return double(values[std::size_t(i * channels)]); };
+  double peak = 0;
+  for (std::int64_t i = 0; i < frames; ++i) peak = std::max(peak, std::abs(at(i)));
+  for (std::int64_t i = 0; i < frames && peak > 0; ++i)
+    if (std::abs(at(i)) > peak / 10) {
+      m.onset = i;
+      break;
+    }
+  auto rms = [&](std::int64_t from, std::int64_t to) {
+    to = std::min(to, frames);
+    double sum = 0;
+    for (std::int64_t i = from; i < to; ++i) sum += at(i) * at(i);
+    return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
+  };
+  m.leadRms = rms(rate * 5 / 1000, rate * 45 / 1000);
+  const std::int64_t from = rate / 10, to = frames - rate / 10;
+  m.rms = rms(from, to);
+  int crossings = 0;
+  std::int64_t first = -1, last = -1;
+  for (std::int64_t i = from + 1; i < to; ++i)
+    if (at(i - 1) < 0 && at(i) >= 0) {
+      if (first < 0) first = i;
+      last = i;
+      ++crossings;
+    }
+  if (crossings > 1) m.frequency = double(crossings - 1) * rate / double(last - first);
+  return m;
+}
+
+int RunAsNobody(const std::function<int()>& fn) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    _exit(fn());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+}  // namespace media_test

@@ -1,0 +1,53 @@
+#pragma once
+// Shared pieces of the media tests: the real control modules, tones, reading
+// and writing through the file control, an independent decoder (the ffmpeg
+// command-line tool) and simple signal measures.
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "controls/AudioFile.h"
+#include "controls/AudioInformation.h"
+#include "controls/WMAFile.h"
+
+namespace media_test {
+
+using Values = std::vector<std::int16_t>;
+
+// Registers the three modules from the program folder and makes controls.
+std::unique_ptr<TAudioFile> MakeFile();
+std::unique_ptr<TAudioInformation> MakeInformation();
+std::unique_ptr<TWMAFile> MakeWmaFile();
+
+// The folder the fixture script filled (foreign/, bad/), made once per run.
+QString FixtureFolder();
+
+// A 440 Hz tone of amplitude amp whose first 50 ms have half the amplitude,
+// so a lost start shows in the level of the first 50 ms.
+Values Tone(int rate, int channels, double seconds, double amp = 12000.0);
+
+// Writes values in blocks of blockMs as the recorder does; returns false when the create failed.
+bool WriteValues(TAudioFile& file, const QString& path, const Values& values, int rate, int channels,
+                 int blockMs = 200, bool setSource = false);
+// Reads the whole file in blocks of blockValues.
+Values ReadAll(TAudioFile& file, int blockValues = 8820);
+
+// Decodes with the ffmpeg command-line tool at the file's own rate into
+// channels (1 or 2); sets rate. Empty on failure.
+Values DecodeWithFfmpeg(const QString& path, int channels, int* rate = nullptr);
+
+struct ToneMeasure {
+  double frequency = 0;  // Hz, from zero crossings of the first channel
+  double rms = 0;        // first channel, over the steady part
+  double leadRms = 0;    // first channel, 5..45 ms
+  std::int64_t onset = -1;  // first frame whose value passes a tenth of the peak
+};
+ToneMeasure Measure(const Values& values, int channels, int rate);
+
+// Runs fn in a child process as user nobody (permissions are not checked for
+// root) and returns its exit code.
+int RunAsNobody(const std::function<int()>& fn);
+
+}  // namespace media_test
