@@ -130,7 +130,10 @@ int TfrmMain::ImageIndex(QToolButton* button) const { return button->property("I
 
 void TfrmMain::SetImageIndex(QToolButton* button, int index) {
   button->setProperty("ImageIndex", index);
-  button->setIcon(imglistToolbar.Icon(index));
+  QIcon icon = imglistToolbar.Icon(index);
+  // The Record button is disabled while it shows that a recording runs: keep it lit.
+  if (index == kRecordingImage) icon.addPixmap(imglistToolbar.Image(index), QIcon::Disabled);
+  button->setIcon(icon);
 }
 
 // ---- start-up ------------------------------------------------------------------

@@ -69,6 +69,8 @@ std::vector<qint16> Decode(const QString& path) {
                                      QStringLiteral("-")});
   p.waitForFinished(30000);
   const QByteArray raw = p.readAllStandardOutput();
+  if (raw.isEmpty())
+    ADD_FAILURE() << "ffmpeg: " << int(p.error()) << " exit " << p.exitCode() << " " << p.readAllStandardError().toStdString();
   std::vector<qint16> out(std::size_t(raw.size() / 2));
   memcpy(out.data(), raw.constData(), out.size() * 2);
   return out;
@@ -153,6 +155,20 @@ TEST_P(LiveRecordTest, ToneIsRecordedNamedAndBookedAsDone) {
   const char* ext[] = {".wav", ".ogg", ".wma"};
   const char* caption[] = {"WAV", "OGG", "WMA"};
   ToneFeed tone(1000);
+  // A null sink's monitor starts late: a first recording waits for the tone
+  // to come through, so the one under test gets it from its start.
+  frmMain->btnRecordClick();
+  ASSERT_TRUE(WaitUntil([] { return frmMain->LevelLeft()->Value() > 0; }, 8000)) << "the tone never came through";
+  frmMain->btnStopClick();
+  frmMain->NowClock = [] { return QDateTime::currentDateTime().addSecs(1); };
+  const int row = RowCount();
+  // Count the blocks the window is handed.
+  auto blocks = std::make_shared<int>(0);
+  auto inner = frmMain->Recorder()->OnEndBlockRecord;
+  frmMain->Recorder()->OnEndBlockRecord = [blocks, inner](TAudioRecord* s, int n) {
+    ++*blocks;
+    inner(s, n);
+  };
   frmMain->rgOutputFormat->setItemIndex(item);
   TGlobeVar.FPreName = QStringLiteral("Tone");
   const std::int64_t start = GetTickCount();
@@ -160,24 +176,34 @@ TEST_P(LiveRecordTest, ToneIsRecordedNamedAndBookedAsDone) {
   ASSERT_TRUE(frmMain->Recording());
   const QDateTime started = QDateTime::currentDateTime();
   const QString name = frmMain->RecordFileName();
+  EXPECT_TRUE(QFileInfo::exists(name)) << name.toStdString();
   EXPECT_TRUE(name.startsWith(outputFolder + QStringLiteral("Tone ") + started.date().toString("yyyy-MM-dd")));
   EXPECT_TRUE(name.endsWith(QLatin1String(ext[item])));
-  EXPECT_EQ(Cell(0, 0), caption[item]);
+  EXPECT_EQ(Cell(row, 0), caption[item]);
   // Let the duration text reach two seconds, with the size refreshed on the way.
-  ASSERT_TRUE(WaitUntil([&] { return Cell(0, 3) == FormatDuration(2000); }, 8000)) << Cell(0, 3).toStdString();
-  ASSERT_TRUE(WaitUntil([&] { return !Cell(0, 4).isEmpty(); }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return Cell(row, 3) == FormatDuration(2000); }, 8000)) << Cell(row, 3).toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return !Cell(row, 4).isEmpty(); }, 3000));
   EXPECT_GT(frmMain->LevelLeft()->Value() + frmMain->LevelRight()->Value(), 0);
+  // Two seconds of sound are ten blocks of 200 ms, each written as it came.
+  EXPECT_GE(*blocks, 8) << "the record control delivered " << *blocks << " blocks while its levels read "
+                        << frmMain->LevelLeft()->Value() << "/" << frmMain->LevelRight()->Value();
   frmMain->btnStopClick();
   const std::int64_t elapsed = GetTickCount() - start;
-  EXPECT_EQ(Cell(0, 2), "Done");
-  EXPECT_EQ(Cell(0, 4), FormatFileSize(QFileInfo(name).size()));
+  EXPECT_EQ(Cell(row, 2), "Done");
+  EXPECT_EQ(Cell(row, 4), FormatFileSize(QFileInfo(name).size()));
   EXPECT_EQ(Panel(0), "Idle");
   EXPECT_EQ(Panel(1), name);
 
+  // Kept for a person to listen to.
+  const QString kept = ArtifactsFolder() + QStringLiteral("/recorded-tone") + QLatin1String(ext[item]);
+  QFile::remove(kept);
+  QFile::copy(name, kept);
   const std::vector<qint16> samples = Decode(name);
+  const QString probe = RunCommand(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"),
+      QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name,sample_rate,channels:format=duration"), name});
   const double seconds = samples.size() / 44100.0;
   // The file holds what capture delivered: within one block of the time it ran.
-  EXPECT_NEAR(seconds * 1000, double(elapsed), 200 + 300) << name.toStdString();
+  EXPECT_NEAR(seconds * 1000, double(elapsed), 200 + 300) << name.toStdString() << "\n" << probe.toStdString();
   ASSERT_GT(samples.size(), 44100u);
   EXPECT_NEAR(ToneFrequency(samples, samples.size() / 2, samples.size() - 4410), 1000.0, 20.0);
 }
@@ -234,10 +260,13 @@ TEST(MainWindowPicture, WhileRecording) {
   frmMain->Show();
   ASSERT_TRUE(WaitUntil([] { return frmMain->isVisible() && frmMain->Shown(); }, 5000));
   frmMain->btnRecordClick();
+  if (live) WaitUntil([] { return frmMain->LevelLeft()->Value() > 0; }, 3000);
+  Pump(300);
+  frmMain->tmSizeTimer();
   frmMain->btnStopClick();
   frmMain->NowClock = [] { return QDateTime::currentDateTime().addSecs(1); };
   frmMain->btnRecordClick();
-  if (fakes::Last().recorder) {
+  if (!live) {
     // Scripted capture: a wave for the view and levels for the bars.
     auto* rec = fakes::Last().recorder;
     for (int i = 0; i < 20; ++i) {
@@ -255,6 +284,14 @@ TEST(MainWindowPicture, WhileRecording) {
   const QString path = ArtifactsFolder() + QStringLiteral("/main-window-recording.png");
   EXPECT_TRUE(shot.save(path));
   EXPECT_EQ(shot.size(), QSize(638, 463));
+  // And the File menu open over it.
+  frmMain->muFile->popup(frmMain->mapToGlobal(QPoint(8, 48)));
+  ASSERT_TRUE(WaitUntil([] { return frmMain->muFile->isVisible(); }, 3000));
+  Pump(200);
+  const QRect area = frmMain->frameGeometry().united(frmMain->muFile->geometry());
+  const QPixmap menuShot = frmMain->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+  EXPECT_TRUE(menuShot.save(ArtifactsFolder() + QStringLiteral("/main-window-menu.png")));
+  frmMain->muFile->hide();
   frmMain->btnStopClick();
   DestroyForms();
   fakes::Uninstall();

@@ -35,7 +35,7 @@ class MainWindowFixture : public ::testing::Test {
     TGlobeVar.FOggFreq = 44100;
     TGlobeVar.FOggChannels = 2;
     TGlobeVar.FOggBitRate = 128;
-    TGlobeVar.FWmaFormat = 10;
+    TGlobeVar.FWmaFormat = 13;  // 44.1 kHz stereo 128 kbps
     TGlobeVar.FPreName = QStringLiteral("Record sound");
     TGlobeVar.FPosName = QString();
     TGlobeVar.FUseDate = true;
