@@ -139,7 +139,8 @@ void TfrmMain::SetImageIndex(QToolButton* button, int index) {
 // ---- start-up ------------------------------------------------------------------
 
 void TfrmMain::FormCreate() {
-  plListBG->setAttribute(Qt::WA_OpaquePaintEvent);  // double buffered: Qt paints through a back buffer anyway
+  // plListBG, lvRecordList and tbPlayBackVolume need no double buffering of
+  // their own: Qt paints every window through a back buffer.
   TGlobeVar.FProgramFolder = ProgramFileFolder() + QLatin1Char('/');
   TGlobeVar.FOutputPath = TGlobeVar.FProgramFolder;
   TGlobeVar.FConvertOutputPath = TGlobeVar.FProgramFolder;

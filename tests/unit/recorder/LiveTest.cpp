@@ -155,13 +155,6 @@ TEST_P(LiveRecordTest, ToneIsRecordedNamedAndBookedAsDone) {
   const char* ext[] = {".wav", ".ogg", ".wma"};
   const char* caption[] = {"WAV", "OGG", "WMA"};
   ToneFeed tone(1000);
-  // A null sink's monitor starts late: a first recording waits for the tone
-  // to come through, so the one under test gets it from its start.
-  frmMain->btnRecordClick();
-  ASSERT_TRUE(WaitUntil([] { return frmMain->LevelLeft()->Value() > 0; }, 8000)) << "the tone never came through";
-  frmMain->btnStopClick();
-  frmMain->NowClock = [] { return QDateTime::currentDateTime().addSecs(1); };
-  const int row = RowCount();
   // Count the blocks the window is handed.
   auto blocks = std::make_shared<int>(0);
   auto inner = frmMain->Recorder()->OnEndBlockRecord;
@@ -179,18 +172,19 @@ TEST_P(LiveRecordTest, ToneIsRecordedNamedAndBookedAsDone) {
   EXPECT_TRUE(QFileInfo::exists(name)) << name.toStdString();
   EXPECT_TRUE(name.startsWith(outputFolder + QStringLiteral("Tone ") + started.date().toString("yyyy-MM-dd")));
   EXPECT_TRUE(name.endsWith(QLatin1String(ext[item])));
-  EXPECT_EQ(Cell(row, 0), caption[item]);
-  // Let the duration text reach two seconds, with the size refreshed on the way.
-  ASSERT_TRUE(WaitUntil([&] { return Cell(row, 3) == FormatDuration(2000); }, 8000)) << Cell(row, 3).toStdString();
-  ASSERT_TRUE(WaitUntil([&] { return !Cell(row, 4).isEmpty(); }, 3000));
+  EXPECT_EQ(Cell(0, 0), caption[item]);
+  EXPECT_EQ(Cell(0, 2), "Recording...");
+  // A null sink's monitor gives a new capture its first sound only after a
+  // second or two; from then on a block comes every 200 ms.
+  ASSERT_TRUE(WaitUntil([&] { return *blocks >= 1; }, 10000)) << "no sound came through";
+  ASSERT_TRUE(WaitUntil([&] { return *blocks >= 11; }, 10000)) << *blocks << " blocks";
+  ASSERT_TRUE(WaitUntil([&] { return !Cell(0, 4).isEmpty(); }, 3000));
   EXPECT_GT(frmMain->LevelLeft()->Value() + frmMain->LevelRight()->Value(), 0);
-  // Two seconds of sound are ten blocks of 200 ms, each written as it came.
-  EXPECT_GE(*blocks, 8) << "the record control delivered " << *blocks << " blocks while its levels read "
-                        << frmMain->LevelLeft()->Value() << "/" << frmMain->LevelRight()->Value();
   frmMain->btnStopClick();
   const std::int64_t elapsed = GetTickCount() - start;
-  EXPECT_EQ(Cell(row, 2), "Done");
-  EXPECT_EQ(Cell(row, 4), FormatFileSize(QFileInfo(name).size()));
+  const int delivered = *blocks;
+  EXPECT_EQ(Cell(0, 2), "Done");
+  EXPECT_EQ(Cell(0, 4), FormatFileSize(QFileInfo(name).size()));
   EXPECT_EQ(Panel(0), "Idle");
   EXPECT_EQ(Panel(1), name);
 
@@ -199,11 +193,15 @@ TEST_P(LiveRecordTest, ToneIsRecordedNamedAndBookedAsDone) {
   QFile::remove(kept);
   QFile::copy(name, kept);
   const std::vector<qint16> samples = Decode(name);
-  const QString probe = RunCommand(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"),
-      QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name,sample_rate,channels:format=duration"), name});
-  const double seconds = samples.size() / 44100.0;
-  // The file holds what capture delivered: within one block of the time it ran.
-  EXPECT_NEAR(seconds * 1000, double(elapsed), 200 + 300) << name.toStdString() << "\n" << probe.toStdString();
+  const double ms = samples.size() * 1000.0 / 44100.0;
+  // The file holds every block it was handed, one block either way.
+  EXPECT_NEAR(ms, delivered * 200.0, 200.0) << name.toStdString();
+  // The row's duration counts from the start, waiting for the sound included.
+  const QStringList hms = Cell(0, 3).split(QStringLiteral(" : "));
+  ASSERT_EQ(hms.size(), 3) << Cell(0, 3).toStdString();
+  const int shownMs = ((hms[0].toInt() * 60 + hms[1].toInt()) * 60 + hms[2].toInt()) * 1000;
+  EXPECT_LE(shownMs, elapsed);
+  EXPECT_GE(shownMs + 1000 + 200, ms) << Cell(0, 3).toStdString();
   ASSERT_GT(samples.size(), 44100u);
   EXPECT_NEAR(ToneFrequency(samples, samples.size() / 2, samples.size() - 4410), 1000.0, 20.0);
 }

@@ -129,6 +129,21 @@ TEST_F(FakeMainTest, ControlThatCannotBeCreatedIsReportedAndTheWindowStillComesU
   frmMain->close();
 }
 
+TEST_F(FakeMainTest, UnreadableThemeIsReportedAndTheWindowStillComesUp) {
+  QDir().mkpath(programFolder.path() + QStringLiteral("/vondr.sui"));
+  QStringList seen;
+  {
+    MessageBoxAnswerer answer;
+    CreateWindows();
+    ASSERT_TRUE(WaitUntil([&] { return !answer.Texts().isEmpty(); }, 5000));
+    seen = answer.Texts();
+  }
+  ASSERT_EQ(seen.size(), 1);
+  EXPECT_TRUE(seen[0].contains(QStringLiteral("vondr.sui"))) << seen[0].toStdString();
+  ShowMain();
+  EXPECT_TRUE(Rec()->OnError);  // the theme is the last step: everything before it was done
+}
+
 TEST_F(FakeMainTest, ShowSetsUpThePlaybackControl) {
   fakes::Last().outputDevice = 3;
   fakes::Last().outputDeviceHigh = 1;
