@@ -1,0 +1,19 @@
+#pragma once
+// An up-down with its read-only edit: the arrows change the position within the
+// range, the text cannot be typed.
+#include <QLineEdit>
+#include <QSpinBox>
+
+class TUpDown : public QSpinBox {
+ public:
+  TUpDown(int Min, int Max, int Position, QWidget* parent = nullptr) : QSpinBox(parent) {
+    setRange(Min, Max);
+    setValue(Position);
+    setWrapping(false);
+    lineEdit()->setReadOnly(true);
+  }
+  int Position() const { return value(); }
+  void setPosition(int p) { setValue(p); }
+  // The associated edit that shows the position.
+  QLineEdit* Edit() const { return lineEdit(); }
+};
