@@ -8,11 +8,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
+#include <ostream>
 
 #include "recorder/GlobeVar.h"
 #include "settings/Option.h"
 #include "settings/PathSelect.h"
 #include "settings/SetTime.h"
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class OptionsFixture : public ::testing::Test {
  protected:
