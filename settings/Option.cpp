@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QTabBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -233,6 +234,12 @@ void TfrmOptions::BuildLayout() {
   v->setContentsMargins(2, 2, 2, 0);
   v->setSpacing(0);
   pcOptions = new TsuiPageControl(client);
+  {
+    // Six tabs in the dialog's width.
+    QFont f = pcOptions->tabBar()->font();
+    f.setPointSizeF(f.pointSizeF() * 0.85);
+    pcOptions->tabBar()->setFont(f);
+  }
   v->addWidget(pcOptions, 1);
   Panel1 = new QWidget(client);
   Panel1->setFixedHeight(37);
@@ -402,26 +409,26 @@ void TfrmOptions::BuildLayout() {
   suiTabSheet11 = sheet(suiPageControl1, QStringLiteral("Record"));
   suiTabSheet12 = sheet(suiPageControl1, QStringLiteral("Convert"));
   s = suiTabSheet11;
-  PlaceLabel(s, QStringLiteral("Output path:"), 8, 6);
+  PlaceLabel(s, QStringLiteral("Output path:"), 8, 2);
   edOutputPath = new TsuiEdit(s);
-  edOutputPath->setGeometry(8, 26, 340, 22);
+  edOutputPath->setGeometry(8, 20, 340, 22);
   edOutputPath->setReadOnly(true);
   edOutputPath->setText(QStringLiteral("/"));
-  btnOutputPath = button(s, QStringLiteral("..."), 352, 26, 28, 22);
-  PlaceLabel(s, QStringLiteral("Save file name:"), 8, 54);
+  btnOutputPath = button(s, QStringLiteral("..."), 352, 20, 28, 22);
+  PlaceLabel(s, QStringLiteral("Save file name:"), 8, 44);
   edPreName = new TsuiEdit(s);
-  edPreName->setGeometry(8, 74, 120, 22);
+  edPreName->setGeometry(8, 62, 120, 22);
   edPreName->setText(QStringLiteral("Record sound "));
-  PlaceLabel(s, QStringLiteral("+"), 132, 76, 12);
-  cboxUseDate = check(s, QStringLiteral("Record date"), 146, 76, 100);
-  PlaceLabel(s, QStringLiteral("+"), 248, 76, 12);
-  PlaceLabel(s, QStringLiteral("Record time"), 262, 76, 90);
-  PlaceLabel(s, QStringLiteral("+"), 8, 104, 12);
+  PlaceLabel(s, QStringLiteral("+"), 132, 63, 12);
+  cboxUseDate = check(s, QStringLiteral("Record date"), 146, 63, 100);
+  PlaceLabel(s, QStringLiteral("+"), 248, 63, 12);
+  PlaceLabel(s, QStringLiteral("Record time"), 262, 63, 90);
+  PlaceLabel(s, QStringLiteral("+"), 8, 89, 12);
   edPosName = new TsuiEdit(s);
-  edPosName->setGeometry(22, 102, 120, 22);
-  PlaceLabel(s, QStringLiteral("If same as an existed file"), 8, 130, 200);
-  rbAddNew = radio(s, QStringLiteral("Add \"New\" after filename"), 0, true, 16, 150);
-  rbOverwrite = radio(s, QStringLiteral("Overwrite the existed file"), 0, false, 16, 170);
+  edPosName->setGeometry(22, 88, 120, 22);
+  PlaceLabel(s, QStringLiteral("If same as an existed file"), 8, 114, 200);
+  rbAddNew = radio(s, QStringLiteral("Add \"New\" after filename"), 0, true, 16, 134, 186);
+  rbOverwrite = radio(s, QStringLiteral("Overwrite the existed file"), 0, false, 204, 134, 186);
 
   s = suiTabSheet12;
   PlaceLabel(s, QStringLiteral("Output path:"), 8, 6);

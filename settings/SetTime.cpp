@@ -34,16 +34,16 @@ TfrmSchedule::TfrmSchedule(QWidget* parent) : TForm(parent) {
   QWidget* c = suiForm1->ClientArea();
 
   auto timeRow = [&](const QString& caption, int y, int h, TUpDown*& uh, TUpDown*& um, TUpDown*& us) {
-    PlaceLabel(c, caption, 16, y, 60);
+    PlaceLabel(c, caption, 12, y, 52);
     uh = new TUpDown(0, 23, h, c);
-    uh->setGeometry(76, y - 1, 44, 22);
-    PlaceLabel(c, QStringLiteral("hour"), 124, y, 36);
+    uh->setGeometry(64, y - 1, 44, 22);
+    PlaceLabel(c, QStringLiteral("hour"), 111, y, 34);
     um = new TUpDown(0, 59, 0, c);
-    um->setGeometry(162, y - 1, 44, 22);
-    PlaceLabel(c, QStringLiteral("minute"), 210, y, 44);
+    um->setGeometry(146, y - 1, 44, 22);
+    PlaceLabel(c, QStringLiteral("minute"), 193, y, 44);
     us = new TUpDown(0, 59, 0, c);
-    us->setGeometry(256, y - 1, 44, 22);
-    PlaceLabel(c, QStringLiteral("second"), 304, y, 40);
+    us->setGeometry(238, y - 1, 44, 22);
+    PlaceLabel(c, QStringLiteral("second"), 285, y, 52);
   };
   timeRow(QStringLiteral("Start at:"), 20, 0, udStartH1, udStartM1, udStartS1);
   timeRow(QStringLiteral("Stop at:"), 56, 1, udStopH1, udStopM1, udStopS1);
