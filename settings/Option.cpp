@@ -54,41 +54,6 @@ const QString kOutputPath = QStringLiteral("OutputPath");
 const QString kMail = QStringLiteral("Mail");
 const QString kSchedule = QStringLiteral("Schedule");
 
-QStringList bitRateItems(std::initializer_list<int> rates) {
-  QStringList items;
-  for (int r : rates) items << QStringLiteral("%1 kbps").arg(r);
-  return items;
-}
-
-QStringList hzItems(std::initializer_list<int> rates) {
-  QStringList items;
-  for (int r : rates) items << QStringLiteral("%1 Hz").arg(r);
-  return items;
-}
-
-QStringList qualityItems() {
-  QStringList items{QStringLiteral("0 (best quality)")};
-  for (int i = 1; i <= 8; ++i) items << QString::number(i);
-  items << QStringLiteral("9 (best speed)");
-  return items;
-}
-
-const QStringList kModifierItems{QStringLiteral("<None>"), QStringLiteral("Ctrl"),       QStringLiteral("Alt"),
-                                 QStringLiteral("Shift"),  QStringLiteral("Ctrl+Alt"),   QStringLiteral("Ctrl+Shift"),
-                                 QStringLiteral("Shift+Alt")};
-
-QStringList keyItems() {
-  QStringList items{QString(QChar(96))};
-  for (char c = '0'; c <= '9'; ++c) items << QString(QChar(c));
-  for (char c = 'A'; c <= 'Z'; ++c) items << QString(QChar(c));
-  items << QStringLiteral("Insert") << QStringLiteral("Delete") << QStringLiteral("Home") << QStringLiteral("End")
-        << QStringLiteral("PageUp") << QStringLiteral("PageDown");
-  for (int i = 1; i <= 12; ++i) items << QStringLiteral("F%1").arg(i);
-  items << QStringLiteral("Numpad +") << QStringLiteral("Numpad -") << QStringLiteral("Numpad *")
-        << QStringLiteral("Numpad /");
-  return items;
-}
-
 // The item's text without its unit, as a number.
 std::int32_t numberOfItem(const QComboBox* box, int unitLength) {
   const QString text = box->currentText().left(std::max<qsizetype>(0, box->currentText().size() - unitLength));
@@ -150,41 +115,6 @@ bool folderTakesNewFile(const QString& folder) {
   return false;
 }
 
-TsuiCheckBox* check(QWidget* parent, const QString& text, int x, int y, int w = 160) {
-  auto* c = new TsuiCheckBox(parent);
-  c->setText(text);
-  c->setGeometry(x, y, w, 20);
-  return c;
-}
-
-TsuiRadioButton* radio(QWidget* parent, const QString& text, int group, bool checked, int x, int y, int w = 200) {
-  auto* r = new TsuiRadioButton(parent);
-  r->setText(text);
-  r->setGroupIndex(group);
-  r->setChecked(checked);
-  r->setGeometry(x, y, w, 20);
-  return r;
-}
-
-TUpDown* upDown(QWidget* parent, int min, int max, int design, int x, int y, int w = 56) {
-  auto* u = new TUpDown(min, max, design, parent);
-  u->setGeometry(x, y, w, 22);
-  return u;
-}
-
-TsuiButton* button(QWidget* parent, const QString& text, int x, int y, int w, int h) {
-  auto* b = new TsuiButton(parent);
-  b->setText(text);
-  b->setGeometry(x, y, w, h);
-  return b;
-}
-
-QWidget* sheet(TsuiPageControl* pc, const QString& caption) {
-  auto* w = new QWidget(pc);
-  pc->addTab(w, caption);
-  return w;
-}
-
 void enable(bool on, std::initializer_list<QWidget*> widgets) {
   for (QWidget* w : widgets) w->setEnabled(on);
 }
@@ -229,129 +159,20 @@ TfrmOptions::~TfrmOptions() { FormDestroy(); }
 
 void TfrmOptions::BuildLayout() {
   suiForm1 = MakeSkinFrame(this, QStringLiteral("Cantorec Options"), 411, 274);
-  QWidget* client = suiForm1->ClientArea();
-  auto* v = new QVBoxLayout(client);
-  v->setContentsMargins(2, 2, 2, 0);
-  v->setSpacing(0);
-  pcOptions = new TsuiPageControl(client);
+  setupUi(suiForm1->ClientArea());
   {
     // Six tabs in the dialog's width.
     QFont f = pcOptions->tabBar()->font();
     f.setPointSizeF(f.pointSizeF() * 0.85);
     pcOptions->tabBar()->setFont(f);
   }
-  v->addWidget(pcOptions, 1);
-  Panel1 = new QWidget(client);
-  Panel1->setFixedHeight(37);
-  v->addWidget(Panel1);
-  btnOptionDefault = button(Panel1, QStringLiteral("&Default"), 8, 5, 80, 27);
-  btnOptionOk = button(Panel1, QStringLiteral("&Ok"), 235, 5, 80, 27);
-  btnOptionCancel = button(Panel1, QStringLiteral("&Cancel"), 322, 5, 80, 27);
-
-  suiTabSheet1 = sheet(pcOptions, QStringLiteral("Format"));
-  suiTabSheet2 = sheet(pcOptions, QStringLiteral("Hotkey"));
-  suiTabSheet3 = sheet(pcOptions, QStringLiteral("Schedule"));
-  suiTabSheet4 = sheet(pcOptions, QStringLiteral("Auto stop"));
-  suiTabSheet5 = sheet(pcOptions, QStringLiteral("Save&&Name"));
-  suiTabSheet8 = sheet(pcOptions, QStringLiteral("Mail"));
-
-  // Format
-  pcFormats = new TsuiPageControl(suiTabSheet1);
-  auto* fv = new QVBoxLayout(suiTabSheet1);
-  fv->setContentsMargins(4, 4, 4, 4);
-  fv->addWidget(pcFormats);
-  suiTabSheet7 = sheet(pcFormats, QStringLiteral("WAV"));
-  suiTabSheet6 = sheet(pcFormats, QStringLiteral("MP3"));
-  suiTabSheet9 = sheet(pcFormats, QStringLiteral("OGG"));
-  suiTabSheet10 = sheet(pcFormats, QStringLiteral("WMA"));
   pcFormats->setTabVisibleFor(suiTabSheet6, false);
+  edVolumeLevel = udVolumeLevel->Edit();
+  edVolumeTime = udVolumeTime->Edit();
+  edStopMinute = udStopMinute->Edit();
+  edStopSecond = udStopSecond->Edit();
 
-  const QStringList channels{QStringLiteral("Mono"), QStringLiteral("Stereo")};
-  QWidget* s = suiTabSheet7;
-  PlaceLabel(s, QStringLiteral("Frequency:"), 20, 16);
-  cboxWavFreq = PlaceCombo(s, hzItems({8000, 11025, 22050, 24000, 32000, 44100, 48000}), 5, 130, 14);
-  PlaceLabel(s, QStringLiteral("Channels:"), 20, 48);
-  cboxWavChannels = PlaceCombo(s, channels, 1, 130, 46);
-  PlaceLabel(s, QStringLiteral("Sampling Rate:"), 20, 80);
-  cboxWavSampleRate = PlaceCombo(s, {QStringLiteral("8 bit"), QStringLiteral("16 bit")}, 1, 130, 78);
-
-  s = suiTabSheet6;
-  const QStringList mp3Rates = bitRateItems({320, 256, 224, 192, 160, 128, 112, 96, 80});
-  PlaceLabel(s, QStringLiteral("Frequency:"), 8, 6);
-  cboxMP3Freq = PlaceCombo(s, hzItems({32000, 44100, 48000}), 1, 100, 4, 90);
-  PlaceLabel(s, QStringLiteral("Channels:"), 8, 32);
-  cboxMP3Channels = PlaceCombo(s, channels, 1, 100, 30, 90);
-  PlaceLabel(s, QStringLiteral("Bit Rate:"), 8, 58);
-  cboxMP3BitRate = PlaceCombo(s, mp3Rates, 5, 100, 56, 90);
-  PlaceLabel(s, QStringLiteral("Encoder Quality:"), 8, 84);
-  cboxMP3EncoderQuality = PlaceCombo(s, qualityItems(), 0, 100, 82, 90);
-  cboxVBREnable = check(s, QStringLiteral("VBR(Variable Bit Rate)"), 200, 6, 180);
-  lbMaxBitRate = PlaceLabel(s, QStringLiteral("Max Bit Rate:"), 200, 32, 90);
-  cboxMP3MaxBitRate = PlaceCombo(s, mp3Rates, 5, 290, 30, 90);
-  lbVBRQuality = PlaceLabel(s, QStringLiteral("VBR Quality:"), 200, 58, 90);
-  cboxMP3VBRQuality = PlaceCombo(s, qualityItems(), 0, 290, 56, 90);
-  cboxVBRHeader = check(s, QStringLiteral("Write VBR header"), 200, 84, 180);
-
-  s = suiTabSheet9;
-  PlaceLabel(s, QStringLiteral("Frequency:"), 20, 16);
-  cboxOggFreq = PlaceCombo(s, hzItems({32000, 44100, 48000}), 1, 130, 14);
-  PlaceLabel(s, QStringLiteral("Channels:"), 20, 48);
-  cboxOggChannels = PlaceCombo(s, channels, 1, 130, 46);
-  PlaceLabel(s, QStringLiteral("Bit Rate:"), 20, 80);
-  cboxOggBitRate = PlaceCombo(s, bitRateItems({350, 320, 256, 224, 192, 160, 128, 112, 96, 80}), 6, 130, 78);
-
-  s = suiTabSheet10;
-  PlaceLabel(s, QStringLiteral("Format:"), 20, 16);
-  cboxWmaFormat = PlaceCombo(s,
-                        {QStringLiteral("8000Hz,mono,4kbps"), QStringLiteral("8000Hz,mono,5kbps"),
-                         QStringLiteral("8000Hz,mono,6kbps"), QStringLiteral("8000Hz,mono,8kbps"),
-                         QStringLiteral("11025Hz,mono,10kbps"), QStringLiteral("16000Hz,mono,16kbps"),
-                         QStringLiteral("22050Hz,mono,20kbps"), QStringLiteral("22050Hz,stereo,20kbps"),
-                         QStringLiteral("22050Hz,stereo,32kbps"), QStringLiteral("32000Hz,stereo,32kbps"),
-                         QStringLiteral("32000Hz,stereo,40kbps"), QStringLiteral("32000Hz,stereo,48kbps"),
-                         QStringLiteral("44100Hz,stereo,64kbps"), QStringLiteral("44100Hz,stereo,96kbps"),
-                         QStringLiteral("44100Hz,stereo,128kbps")},
-                        14, 100, 14, 200);
-
-  // Hotkey
-  const QStringList keys = keyItems();
-  gbHotkey1 = new QGroupBox(QStringLiteral(" Start record hotkey "), suiTabSheet2);
-  gbHotkey1->setGeometry(8, 6, 390, 90);
-  gbHotkey2 = new QGroupBox(QStringLiteral("Stop record hotkey "), suiTabSheet2);
-  gbHotkey2->setGeometry(8, 104, 390, 90);
-  auto hotkeyRow = [&](QGroupBox* g, int y, const QString& caption, int pre, int key, TsuiCheckBox*& box,
-                       TsuiComboBox*& preBox, QLabel*& plus, TsuiComboBox*& keyBox) {
-    box = check(g, caption, 10, y, 110);
-    preBox = PlaceCombo(g, kModifierItems, pre, 124, y - 1, 110);
-    plus = PlaceLabel(g, QStringLiteral("+"), 240, y, 12);
-    keyBox = PlaceCombo(g, keys, key, 256, y - 1, 110);
-  };
-  hotkeyRow(gbHotkey1, 24, QStringLiteral("Start hotkey1:"), 1, 28, cboxStart1, comboxStartPre1, lbStart1,
-            comboxStart1);
-  hotkeyRow(gbHotkey1, 56, QStringLiteral("Start hotkey2:"), 0, 55, cboxStart2, comboxStartPre2, lbStart2,
-            comboxStart2);
-  hotkeyRow(gbHotkey2, 24, QStringLiteral("Stop hotkey1:"), 1, 29, cboxStop1, comboxStopPre1, lbStop1, comboxStop1);
-  hotkeyRow(gbHotkey2, 56, QStringLiteral("Stop hotkey2:"), 0, 56, cboxStop2, comboxStopPre2, lbStop2, comboxStop2);
-
-  // Schedule
-  s = suiTabSheet3;
-  btnScheduleAdd = button(s, QStringLiteral("Add"), 2, 2, 41, 22);
-  btnScheduleEdit = button(s, QStringLiteral("Edit"), 45, 2, 41, 22);
-  btnScheduleDelete = button(s, QStringLiteral("Delete"), 88, 2, 41, 22);
-  btnScheduleClear = button(s, QStringLiteral("Clear"), 131, 2, 41, 22);
-  btnScheduleLoad = button(s, QStringLiteral("Load"), 315, 2, 41, 22);
-  btnScheduleSave = button(s, QStringLiteral("Save"), 358, 2, 41, 22);
-  listSchedule = new QTreeWidget(s);
-  listSchedule->setGeometry(2, 26, 398, 196);
-  listSchedule->setColumnCount(4);
-  listSchedule->setHeaderLabels(
-      {QStringLiteral("Use"), QStringLiteral("Start time"), QStringLiteral("Stop time"), QStringLiteral("Tag")});
-  listSchedule->setRootIsDecorated(false);
-  listSchedule->setItemsExpandable(false);
   listSchedule->setSortingEnabled(false);
-  listSchedule->setSelectionMode(QAbstractItemView::SingleSelection);
-  listSchedule->setSelectionBehavior(QAbstractItemView::SelectRows);
-  listSchedule->setFrameShape(QFrame::NoFrame);
   listSchedule->header()->setSectionsClickable(true);
   listSchedule->header()->setStretchLastSection(false);
   const int widths[4] = {32, 80, 80, 180};
@@ -376,89 +197,6 @@ void TfrmOptions::BuildLayout() {
   SD->setNameFilter(cqsFilter);
   SD->setDefaultSuffix(QStringLiteral("cqs"));
   SD->setOption(QFileDialog::DontConfirmOverwrite, true);
-
-  // Auto stop
-  gbAutoStop1 = new QGroupBox(suiTabSheet4);
-  gbAutoStop1->setGeometry(8, 14, 390, 86);
-  cboxStopVolume = check(suiTabSheet4, QStringLiteral("Auto stop by volume"), 18, 5, 150);
-  lbStopVolume1 = PlaceLabel(gbAutoStop1, QStringLiteral("Stop when the sound level is "), 16, 20, 200);
-  lbStopVolume2 = PlaceLabel(gbAutoStop1, QStringLiteral("lower than"), 16, 50, 70);
-  udVolumeLevel = upDown(gbAutoStop1, 1, 99, 1, 88, 49);
-  lbStopVolume3 = PlaceLabel(gbAutoStop1, QStringLiteral("%"), 148, 50, 16);
-  lbStopVolume4 = PlaceLabel(gbAutoStop1, QStringLiteral("for"), 170, 50, 24);
-  udVolumeTime = upDown(gbAutoStop1, 0, 99, 0, 196, 49);
-  lbStopVolume5 = PlaceLabel(gbAutoStop1, QStringLiteral("seconds."), 258, 50, 70);
-  gbAutoStop2 = new QGroupBox(suiTabSheet4);
-  gbAutoStop2->setGeometry(8, 122, 390, 66);
-  cboxStopTime = check(suiTabSheet4, QStringLiteral("Auto stop by time"), 18, 113, 150);
-  lbStopTime1 = PlaceLabel(gbAutoStop2, QStringLiteral("Stop recording after:"), 16, 26, 130);
-  udStopMinute = upDown(gbAutoStop2, 0, 1440, 0, 146, 25, 64);
-  lbStopTime2 = PlaceLabel(gbAutoStop2, QStringLiteral("minutes"), 214, 26, 56);
-  udStopSecond = upDown(gbAutoStop2, 0, 59, 0, 270, 25);
-  lbStopTime3 = PlaceLabel(gbAutoStop2, QStringLiteral("seconds."), 330, 26, 56);
-  edVolumeLevel = udVolumeLevel->Edit();
-  edVolumeTime = udVolumeTime->Edit();
-  edStopMinute = udStopMinute->Edit();
-  edStopSecond = udStopSecond->Edit();
-
-  // Save&Name
-  suiPageControl1 = new TsuiPageControl(suiTabSheet5);
-  auto* sv = new QVBoxLayout(suiTabSheet5);
-  sv->setContentsMargins(4, 4, 4, 4);
-  sv->addWidget(suiPageControl1);
-  suiTabSheet11 = sheet(suiPageControl1, QStringLiteral("Record"));
-  suiTabSheet12 = sheet(suiPageControl1, QStringLiteral("Convert"));
-  s = suiTabSheet11;
-  PlaceLabel(s, QStringLiteral("Output path:"), 8, 2);
-  edOutputPath = new TsuiEdit(s);
-  edOutputPath->setGeometry(8, 20, 340, 22);
-  edOutputPath->setReadOnly(true);
-  edOutputPath->setText(QStringLiteral("/"));
-  btnOutputPath = button(s, QStringLiteral("..."), 352, 20, 28, 22);
-  PlaceLabel(s, QStringLiteral("Save file name:"), 8, 44);
-  edPreName = new TsuiEdit(s);
-  edPreName->setGeometry(8, 62, 120, 22);
-  edPreName->setText(QStringLiteral("Record sound "));
-  PlaceLabel(s, QStringLiteral("+"), 132, 63, 12);
-  cboxUseDate = check(s, QStringLiteral("Record date"), 146, 63, 100);
-  PlaceLabel(s, QStringLiteral("+"), 248, 63, 12);
-  PlaceLabel(s, QStringLiteral("Record time"), 262, 63, 90);
-  PlaceLabel(s, QStringLiteral("+"), 8, 89, 12);
-  edPosName = new TsuiEdit(s);
-  edPosName->setGeometry(22, 88, 120, 22);
-  PlaceLabel(s, QStringLiteral("If same as an existed file"), 8, 114, 200);
-  rbAddNew = radio(s, QStringLiteral("Add \"New\" after filename"), 0, true, 16, 134, 186);
-  rbOverwrite = radio(s, QStringLiteral("Overwrite the existed file"), 0, false, 204, 134, 186);
-
-  s = suiTabSheet12;
-  PlaceLabel(s, QStringLiteral("Output path:"), 8, 6);
-  rbSaveToAppointed = radio(s, QStringLiteral("Always save to "), 0, false, 16, 26, 110);
-  edConvertOutputPath = new TsuiEdit(s);
-  edConvertOutputPath->setGeometry(128, 25, 220, 22);
-  edConvertOutputPath->setReadOnly(true);
-  edConvertOutputPath->setText(QStringLiteral("/"));
-  btnConvertOutputpath = button(s, QStringLiteral("..."), 352, 25, 28, 22);
-  rbSaveToOriginal = radio(s, QStringLiteral("Save to original file path"), 0, true, 16, 50);
-  PlaceLabel(s, QStringLiteral("Save file name:"), 8, 80);
-  PlaceLabel(s, QStringLiteral("If converted filename same as an existed file"), 8, 100, 300);
-  rbConvertAddNew = radio(s, QStringLiteral("Add \"New\" after filename"), 1, true, 16, 120);
-  rbConvertOverwrite = radio(s, QStringLiteral("Overwrite the existed file"), 1, false, 16, 140);
-
-  // Mail
-  s = suiTabSheet8;
-  PlaceLabel(s, QStringLiteral("Subjects"), 8, 6);
-  edSubject = new TsuiEdit(s);
-  edSubject->setGeometry(8, 26, 390, 22);
-  edSubject->setText(QStringLiteral("Share with you"));
-  PlaceLabel(s, QStringLiteral("Contents"), 8, 54);
-  memoBody = new TsuiMemo(s);
-  memoBody->setGeometry(8, 74, 390, 148);
-  memoBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memoBody->setPlainText(QStringLiteral("Hi"));
-
-  pcOptions->setActivePage(suiTabSheet1);
-  pcFormats->setActivePage(suiTabSheet7);
-  suiPageControl1->setActivePage(suiTabSheet11);
 
   // Handlers
   connect(btnOptionOk, &QPushButton::clicked, this, [this] { btnOptionOkClick(); });

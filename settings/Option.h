@@ -9,12 +9,11 @@
 #include "platform/Forms.h"
 #include "platform/skin/Skin.h"
 #include "recorder/GlobeVar.h"
+#include "settings/UpDown.h"
+#include "ui_Option.h"
 
 class QFileDialog;
-class QGroupBox;
-class QTreeWidget;
 class QTreeWidgetItem;
-class TUpDown;
 
 // The values the dialog had when it was shown.
 struct TOptionsSnapshot {
@@ -51,7 +50,7 @@ QString ScheduleTagText(const TScheduleItem& Item);
 // "07:05:00".
 QString ScheduleTimeText(std::uint8_t H, std::uint8_t M, std::uint8_t S);
 
-class TfrmOptions : public TForm {
+class TfrmOptions : public TForm, public Ui::TfrmOptions {
  public:
   explicit TfrmOptions(QWidget* parent = nullptr);
   ~TfrmOptions() override;
@@ -59,72 +58,11 @@ class TfrmOptions : public TForm {
   // Most entries a schedule file is read with; the rest of a longer file is left out.
   static constexpr int MaxScheduleEntries = 10000;
 
+  // The skin frame; the layout's controls lie in its client area.
   TsuiForm* suiForm1 = nullptr;
-  TsuiPageControl* pcOptions = nullptr;
-  TsuiPageControl* pcFormats = nullptr;
-  TsuiPageControl* suiPageControl1 = nullptr;
-  QWidget* suiTabSheet1 = nullptr;   // "Format"
-  QWidget* suiTabSheet2 = nullptr;   // "Hotkey"
-  QWidget* suiTabSheet3 = nullptr;   // "Schedule"
-  QWidget* suiTabSheet4 = nullptr;   // "Auto stop"
-  QWidget* suiTabSheet5 = nullptr;   // "Save&&Name"
-  QWidget* suiTabSheet8 = nullptr;   // "Mail"
-  QWidget* suiTabSheet6 = nullptr;   // "MP3" (tab hidden)
-  QWidget* suiTabSheet7 = nullptr;   // "WAV"
-  QWidget* suiTabSheet9 = nullptr;   // "OGG"
-  QWidget* suiTabSheet10 = nullptr;  // "WMA"
-  QWidget* suiTabSheet11 = nullptr;  // "Record"
-  QWidget* suiTabSheet12 = nullptr;  // "Convert"
-  QWidget* Panel1 = nullptr;
-  TsuiButton* btnOptionDefault = nullptr;
-  TsuiButton* btnOptionOk = nullptr;
-  TsuiButton* btnOptionCancel = nullptr;
-
-  // Format
-  TsuiComboBox *cboxWavFreq = nullptr, *cboxWavChannels = nullptr, *cboxWavSampleRate = nullptr;
-  TsuiComboBox *cboxMP3Freq = nullptr, *cboxMP3Channels = nullptr, *cboxMP3BitRate = nullptr,
-               *cboxMP3EncoderQuality = nullptr, *cboxMP3MaxBitRate = nullptr, *cboxMP3VBRQuality = nullptr;
-  TsuiCheckBox *cboxVBREnable = nullptr, *cboxVBRHeader = nullptr;
-  QLabel *lbMaxBitRate = nullptr, *lbVBRQuality = nullptr;
-  TsuiComboBox *cboxOggFreq = nullptr, *cboxOggChannels = nullptr, *cboxOggBitRate = nullptr;
-  TsuiComboBox* cboxWmaFormat = nullptr;
-
-  // Hotkey
-  QGroupBox *gbHotkey1 = nullptr, *gbHotkey2 = nullptr;
-  TsuiCheckBox *cboxStart1 = nullptr, *cboxStart2 = nullptr, *cboxStop1 = nullptr, *cboxStop2 = nullptr;
-  TsuiComboBox *comboxStartPre1 = nullptr, *comboxStart1 = nullptr, *comboxStartPre2 = nullptr,
-               *comboxStart2 = nullptr, *comboxStopPre1 = nullptr, *comboxStop1 = nullptr,
-               *comboxStopPre2 = nullptr, *comboxStop2 = nullptr;
-  QLabel *lbStart1 = nullptr, *lbStart2 = nullptr, *lbStop1 = nullptr, *lbStop2 = nullptr;
-
-  // Schedule
-  QTreeWidget* listSchedule = nullptr;
-  TsuiButton *btnScheduleAdd = nullptr, *btnScheduleEdit = nullptr, *btnScheduleDelete = nullptr,
-             *btnScheduleClear = nullptr, *btnScheduleLoad = nullptr, *btnScheduleSave = nullptr;
   QFileDialog *OD = nullptr, *SD = nullptr;
-
-  // Auto stop
-  QGroupBox *gbAutoStop1 = nullptr, *gbAutoStop2 = nullptr;
-  TsuiCheckBox *cboxStopVolume = nullptr, *cboxStopTime = nullptr;
-  TUpDown *udVolumeLevel = nullptr, *udVolumeTime = nullptr, *udStopMinute = nullptr, *udStopSecond = nullptr;
+  // The read-only edits that show the up-downs' positions.
   QLineEdit *edVolumeLevel = nullptr, *edVolumeTime = nullptr, *edStopMinute = nullptr, *edStopSecond = nullptr;
-  QLabel *lbStopVolume1 = nullptr, *lbStopVolume2 = nullptr, *lbStopVolume3 = nullptr, *lbStopVolume4 = nullptr,
-         *lbStopVolume5 = nullptr;
-  QLabel *lbStopTime1 = nullptr, *lbStopTime2 = nullptr, *lbStopTime3 = nullptr;
-
-  // Save&Name
-  TsuiEdit *edOutputPath = nullptr, *edPreName = nullptr, *edPosName = nullptr;
-  TsuiButton* btnOutputPath = nullptr;
-  TsuiCheckBox* cboxUseDate = nullptr;
-  TsuiRadioButton *rbAddNew = nullptr, *rbOverwrite = nullptr;
-  TsuiRadioButton *rbSaveToAppointed = nullptr, *rbSaveToOriginal = nullptr;
-  TsuiEdit* edConvertOutputPath = nullptr;
-  TsuiButton* btnConvertOutputpath = nullptr;
-  TsuiRadioButton *rbConvertAddNew = nullptr, *rbConvertOverwrite = nullptr;
-
-  // Mail
-  TsuiEdit* edSubject = nullptr;
-  TsuiMemo* memoBody = nullptr;
 
   void SnapshotSettings();
   void RestoreSettings();

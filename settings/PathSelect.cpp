@@ -1,9 +1,7 @@
 #include "settings/PathSelect.h"
 
 #include <QFileSystemModel>
-#include <QHeaderView>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 #include "settings/SkinWindow.h"
 
@@ -11,30 +9,13 @@ TfrmPathSelect* frmPathSelect = nullptr;
 
 TfrmPathSelect::TfrmPathSelect(QWidget* parent) : TForm(parent) {
   suiForm1 = MakeSkinFrame(this, QStringLiteral("Path Select"), 317, 363);
-  auto* v = new QVBoxLayout(suiForm1->ClientArea());
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(0);
-
+  setupUi(suiForm1->ClientArea());
   model_ = new QFileSystemModel(this);
   model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   model_->setRootPath(QStringLiteral("/"));
-  ShellTreeView1 = new QTreeView(suiForm1->ClientArea());
   ShellTreeView1->setModel(model_);
   ShellTreeView1->setRootIndex(model_->index(QStringLiteral("/")));
   for (int c = 1; c < model_->columnCount(); ++c) ShellTreeView1->hideColumn(c);
-  ShellTreeView1->header()->hide();
-  ShellTreeView1->setIndentation(19);
-  ShellTreeView1->setFixedHeight(281);
-  v->addWidget(ShellTreeView1);
-
-  Panel1 = new QWidget(suiForm1->ClientArea());
-  v->addWidget(Panel1, 1);
-  btnOk = new TsuiButton(Panel1);
-  btnOk->setText(QStringLiteral("Ok"));
-  btnOk->setGeometry(64, 28, 80, 23);
-  btnCancel = new TsuiButton(Panel1);
-  btnCancel->setText(QStringLiteral("Cancel"));
-  btnCancel->setGeometry(172, 28, 80, 23);
   connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
 }

@@ -2,11 +2,11 @@
 // The folder chooser of the options dialog: a tree of the folders under "/".
 #include "platform/Forms.h"
 #include "platform/skin/Skin.h"
+#include "ui_PathSelect.h"
 
 class QFileSystemModel;
-class QTreeView;
 
-class TfrmPathSelect : public TForm {
+class TfrmPathSelect : public TForm, public Ui::TfrmPathSelect {
  public:
   explicit TfrmPathSelect(QWidget* parent = nullptr);
 
@@ -18,11 +18,8 @@ class TfrmPathSelect : public TForm {
   QString Path() const;
   void setPath(const QString& Folder);
 
+  // The skin frame; the layout's controls lie in its client area.
   TsuiForm* suiForm1 = nullptr;
-  QTreeView* ShellTreeView1 = nullptr;
-  QWidget* Panel1 = nullptr;
-  TsuiButton* btnOk = nullptr;
-  TsuiButton* btnCancel = nullptr;
 
   void btnOkClick();
   void btnCancelClick();

@@ -1,90 +1,24 @@
 #include "settings/SetTime.h"
 
 #include <QDateTime>
-#include <QLabel>
 #include <QLocale>
-#include <QVBoxLayout>
 
 #include "recorder/GlobeVar.h"
 #include "settings/Option.h"
 #include "settings/SkinWindow.h"
-#include "settings/UpDown.h"
 
 TfrmSchedule* frmSchedule = nullptr;
 
-namespace {
-
-QStringList numbers(int from, int to) {
-  QStringList items;
-  for (int i = from; i <= to; ++i) items << QString::number(i);
-  return items;
-}
-
-template <std::size_t N>
-QStringList names(const char* const (&list)[N]) {
-  QStringList items;
-  for (const char* n : list) items << QLatin1String(n);
-  return items;
-}
-
-}  // namespace
-
 TfrmSchedule::TfrmSchedule(QWidget* parent) : TForm(parent) {
   suiForm1 = MakeSkinFrame(this, QStringLiteral("Select time:"), 343, 376);
-  QWidget* c = suiForm1->ClientArea();
-
-  auto timeRow = [&](const QString& caption, int y, int h, TUpDown*& uh, TUpDown*& um, TUpDown*& us) {
-    PlaceLabel(c, caption, 12, y, 52);
-    uh = new TUpDown(0, 23, h, c);
-    uh->setGeometry(64, y - 1, 44, 22);
-    PlaceLabel(c, QStringLiteral("hour"), 111, y, 34);
-    um = new TUpDown(0, 59, 0, c);
-    um->setGeometry(146, y - 1, 44, 22);
-    PlaceLabel(c, QStringLiteral("minute"), 193, y, 44);
-    us = new TUpDown(0, 59, 0, c);
-    us->setGeometry(238, y - 1, 44, 22);
-    PlaceLabel(c, QStringLiteral("second"), 285, y, 52);
-  };
-  timeRow(QStringLiteral("Start at:"), 20, 0, udStartH1, udStartM1, udStartS1);
-  timeRow(QStringLiteral("Stop at:"), 56, 1, udStopH1, udStopM1, udStopS1);
+  setupUi(suiForm1->ClientArea());
+  DTPicker->setDisplayFormat(QLocale::system().dateFormat(QLocale::LongFormat));
   edStartHour1 = udStartH1->Edit();
   edStartMinute1 = udStartM1->Edit();
   edStartSecond1 = udStartS1->Edit();
   edStopHour1 = udStopH1->Edit();
   edStopMinute1 = udStopM1->Edit();
   edStopSecond1 = udStopS1->Edit();
-
-  // The five recurrences are one group: siblings under the same parent.
-  auto radio = [&](const QString& text, int x, int y) {
-    auto* r = new TsuiRadioButton(c);
-    r->setText(text);
-    r->setGeometry(x, y, 150, 20);
-    return r;
-  };
-  rb1 = radio(QStringLiteral("Every day"), 16, 100);
-  rb2 = radio(QStringLiteral("Special date"), 176, 100);
-  rb3 = radio(QStringLiteral("Every week"), 16, 170);
-  rb4 = radio(QStringLiteral("Every month"), 176, 170);
-  rb5 = radio(QStringLiteral("Every year"), 16, 240);
-  rb1->setChecked(true);
-
-  DTPicker = new QDateEdit(c);
-  DTPicker->setDisplayFormat(QLocale::system().dateFormat(QLocale::LongFormat));
-  DTPicker->setCalendarPopup(true);
-  DTPicker->setGeometry(176, 124, 160, 22);
-  DTPicker->setEnabled(false);
-  cboxWeek = PlaceCombo(c, names(WeekDayNames), 0, 16, 194, 140);
-  cboxMonth = PlaceCombo(c, numbers(1, 31), 0, 176, 194, 140);
-  cboxYear = PlaceCombo(c, names(MonthNames), 0, 16, 264, 140);
-  cboxYearday = PlaceCombo(c, numbers(1, 31), 0, 176, 264, 140);
-  for (QWidget* w : std::initializer_list<QWidget*>{cboxWeek, cboxMonth, cboxYear, cboxYearday}) w->setEnabled(false);
-
-  suiButton1 = new TsuiButton(c);
-  suiButton1->setText(QStringLiteral("Add"));
-  suiButton1->setGeometry(80, 330, 80, 27);
-  suiButton2 = new TsuiButton(c);
-  suiButton2->setText(QStringLiteral("Cancel"));
-  suiButton2->setGeometry(184, 330, 80, 27);
 
   for (TsuiRadioButton* r : {rb1, rb2, rb3, rb4, rb5}) connect(r, &TsuiRadioButton::Click, this, [this] { rb1Click(); });
   connect(suiButton1, &QPushButton::clicked, this, [this] { suiButton1Click(); });

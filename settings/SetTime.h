@@ -6,23 +6,18 @@
 
 #include "platform/Forms.h"
 #include "platform/skin/Skin.h"
+#include "settings/UpDown.h"
+#include "ui_SetTime.h"
 
-class TUpDown;
-
-class TfrmSchedule : public TForm {
+class TfrmSchedule : public TForm, public Ui::TfrmSchedule {
  public:
   explicit TfrmSchedule(QWidget* parent = nullptr);
 
+  // The skin frame; the layout's controls lie in its client area.
   TsuiForm* suiForm1 = nullptr;
-  TUpDown *udStartH1 = nullptr, *udStartM1 = nullptr, *udStartS1 = nullptr;
-  TUpDown *udStopH1 = nullptr, *udStopM1 = nullptr, *udStopS1 = nullptr;
+  // The read-only edits that show the up-downs' positions.
   QLineEdit *edStartHour1 = nullptr, *edStartMinute1 = nullptr, *edStartSecond1 = nullptr;
   QLineEdit *edStopHour1 = nullptr, *edStopMinute1 = nullptr, *edStopSecond1 = nullptr;
-  TsuiRadioButton *rb1 = nullptr, *rb2 = nullptr, *rb3 = nullptr, *rb4 = nullptr, *rb5 = nullptr;
-  QDateEdit* DTPicker = nullptr;
-  TsuiComboBox *cboxWeek = nullptr, *cboxMonth = nullptr, *cboxYear = nullptr, *cboxYearday = nullptr;
-  TsuiButton* suiButton1 = nullptr;  // OK: "Add" adds, any other caption edits
-  TsuiButton* suiButton2 = nullptr;  // Cancel
 
   void SetButtonCaption(const QString& Value);
   void SetEntry(std::uint8_t StartH, std::uint8_t StartM, std::uint8_t StartS, std::uint8_t StopH,

@@ -1,7 +1,5 @@
 #pragma once
-// What the settings windows share in building themselves: the skin frame that
-// carries the window's content, and controls placed at fixed positions.
-#include <QLabel>
+// The skin frame that carries a settings window's layout.
 #include <QVBoxLayout>
 
 #include "platform/Forms.h"
@@ -18,19 +16,4 @@ inline TsuiForm* MakeSkinFrame(TForm* window, const QString& caption, int client
   frame->setCaption(caption);
   outer->addWidget(frame);
   return frame;
-}
-
-inline QLabel* PlaceLabel(QWidget* parent, const QString& text, int x, int y, int w = 100) {
-  auto* l = new QLabel(text, parent);
-  l->setGeometry(x, y, w, 20);
-  return l;
-}
-
-// A drop-down list showing its item Design.
-inline TsuiComboBox* PlaceCombo(QWidget* parent, const QStringList& items, int design, int x, int y, int w = 150) {
-  auto* c = new TsuiComboBox(parent);
-  c->addItems(items);
-  c->setCurrentIndex(design);
-  c->setGeometry(x, y, w, 22);
-  return c;
 }

@@ -1,14 +1,12 @@
 #pragma once
 // An up-down with its read-only edit: the arrows change the position within the
-// range, the text cannot be typed.
+// range, without wrapping, and the text cannot be typed.
 #include <QLineEdit>
 #include <QSpinBox>
 
 class TUpDown : public QSpinBox {
  public:
-  TUpDown(int Min, int Max, int Position, QWidget* parent = nullptr) : QSpinBox(parent) {
-    setRange(Min, Max);
-    setValue(Position);
+  explicit TUpDown(QWidget* parent = nullptr) : QSpinBox(parent) {
     setWrapping(false);
     lineEdit()->setReadOnly(true);
   }
