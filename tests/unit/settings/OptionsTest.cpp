@@ -10,6 +10,7 @@
 #include "OptionsFixture.h"
 #include "tests/support/TestSupport.h"
 #include "platform/IniFile.h"
+#include "platform/System.h"
 #include "settings/UpDown.h"
 
 using testing_support::MessageBoxAnswerer;
@@ -399,6 +400,29 @@ TEST_F(OptionsFixture, TheFolderButtonsTakeOnlyFoldersThatTakeAFile) {
   frmPathSelect->setPath(QStringLiteral("/"));
   frmPathSelect->btnOkClick();
   EXPECT_EQ(frmPathSelect->SelectedPath, QStringLiteral("/"));
+}
+
+TEST_F(OptionsFixture, TheWriteProbeLeavesFilesOfItsNameAlone) {
+  TfrmOptions& d = OpenDialog();
+  const QString rec = folder_ + QStringLiteral("taken/");
+  ASSERT_TRUE(QDir().mkdir(rec));
+  // Files under the names the probe takes during the next half second.
+  const quint32 now = quint32(GetTickCount());
+  QStringList taken;
+  for (quint32 t = now; t < now + 500; ++t)
+    for (quint32 second : {t, t + 1}) {
+      taken << QStringLiteral("%1.%2").arg(t).arg(second);
+      WriteAll(rec + taken.last(), "keep");
+    }
+  WhenModal([rec] {
+    frmPathSelect->setPath(rec);
+    frmPathSelect->btnOk->click();
+  });
+  d.btnOutputPath->click();
+  EXPECT_EQ(d.edOutputPath->text(), rec);
+  const QStringList left = QDir(rec).entryList(QDir::Files);
+  EXPECT_EQ(left.size(), taken.size());
+  for (const QString& name : taken) ASSERT_EQ(ReadAll(rec + name), QByteArray("keep")) << name.toStdString();
 }
 
 TEST_F(OptionsFixture, DefaultCreatesAMissingFolderOrFallsBackToTheProgramFolder) {
