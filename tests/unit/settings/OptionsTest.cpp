@@ -52,21 +52,26 @@ void expectHotkey(const THotkey& k, int m1, int m2, int key) {
   EXPECT_EQ(k.KeyCode, key);
 }
 
-// Every setting control's state, in creation order.
+// Every setting control's state by its name.
 QStringList controlStates(QWidget* w) {
   QStringList out;
   for (QWidget* c : w->findChildren<QWidget*>()) {
+    QString state;
     if (auto* b = qobject_cast<QComboBox*>(c))
-      out << QStringLiteral("combo %1").arg(b->currentIndex());
+      state = QString::number(b->currentIndex());
     else if (auto* b = qobject_cast<QAbstractButton*>(c); b && b->isCheckable())
-      out << QStringLiteral("%1 %2").arg(b->text()).arg(b->isChecked());
+      state = QString::number(b->isChecked());
     else if (auto* s = qobject_cast<QSpinBox*>(c))
-      out << QStringLiteral("updown %1").arg(s->value());
+      state = QString::number(s->value());
     else if (auto* e = qobject_cast<QLineEdit*>(c); e && !qobject_cast<QSpinBox*>(e->parentWidget()))
-      out << QStringLiteral("edit %1").arg(e->text());
+      state = e->text();
     else if (auto* m = qobject_cast<QPlainTextEdit*>(c))
-      out << QStringLiteral("memo %1").arg(m->toPlainText());
+      state = m->toPlainText();
+    else
+      continue;
+    out << c->objectName() + QLatin1Char('=') + state;
   }
+  out.sort();
   return out;
 }
 
@@ -282,6 +287,10 @@ TEST_F(OptionsFixture, EveryCloseButOkPutsBackWhatWasShown) {
   TfrmOptions& d = OpenDialog();
   d.rbOverwrite->setChecked(true);  // one pair shown on its second radio
   const QStringList shown = controlStates(d.suiForm1);
+  ASSERT_EQ(shown.size(), 21 + 9 + 6 + 4 + 5 + 1);  // lists, check boxes, radios, up-downs, edits, memo
+  // The caller's page choice; the hidden MP3 sheet's controls are restored like the rest.
+  d.pcFormats->setActivePage(d.suiTabSheet9);
+  EXPECT_FALSE(d.pcFormats->isTabVisible(d.pcFormats->indexOf(d.suiTabSheet6)));
 
   auto cancel = [&] { d.btnOptionCancel->click(); };
   auto titleClose = [&] { d.suiForm1->findChild<QToolButton*>(QStringLiteral("suiClose"))->click(); };
@@ -295,6 +304,8 @@ TEST_F(OptionsFixture, EveryCloseButOkPutsBackWhatWasShown) {
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(controlStates(d.suiForm1), shown);
     EXPECT_FALSE(d.cboxStopVolume->isChecked() && d.cboxStopTime->isChecked());
+    EXPECT_EQ(d.pcOptions->ActivePage(), d.suiTabSheet1);
+    EXPECT_EQ(d.pcFormats->ActivePage(), d.suiTabSheet9);
   }
 
   d.Show();
