@@ -6,15 +6,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QHash>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QTabBar>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -41,11 +38,11 @@ const int HotkeyKeyCodes[59] = {192, 48,  49,  50,  51,  52,  53,  54,  55,  56,
 
 const char InvalidFileNameChars[9] = {'\\', '/', ':', '*', '?', '"', '<', '>', '|'};
 
-const char* const WeekDayNames[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-const char* const MonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                 "July",    "August",   "September", "October", "November", "December"};
-
 namespace {
+
+const char* const kWeekDays[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                 "July",    "August",   "September", "October", "November", "December"};
 
 const QString kOutputFormat = QStringLiteral("OutputFormat");
 const QString kHotkey = QStringLiteral("Hotkey");
@@ -141,12 +138,12 @@ QString ScheduleTagText(const TScheduleItem& Item) {
     return QStringLiteral("Special date: ") + QLocale::system().toString(date, QLocale::ShortFormat);
   }
   if (y == 0 && m == 0 && d == 0) {
-    if (w <= 7) return QStringLiteral("Every week: ") + QLatin1String(WeekDayNames[w - 1]);
+    if (w <= 7) return QStringLiteral("Every week: ") + QLatin1String(kWeekDays[w - 1]);
     return QString();
   }
   if (y == 0 && m == 0 && d != 0 && w == 0) return QStringLiteral("Every month: ") + QString::number(d);
   if (y == 0 && m >= 1 && m <= 12 && d != 0 && w == 0)
-    return QStringLiteral("Every year: ") + QLatin1String(MonthNames[m - 1]) + QLatin1Char(' ') + QString::number(d);
+    return QStringLiteral("Every year: ") + QLatin1String(kMonths[m - 1]) + QLatin1Char(' ') + QString::number(d);
   return QString();
 }
 

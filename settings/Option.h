@@ -3,9 +3,6 @@
 // output folder and naming, conversion output and mail. Its controls are the
 // working copy of the settings; the settings file and TGlobeVar are filled from
 // them at creation, on OK and at exit.
-#include <QLabel>
-#include <QStringList>
-
 #include "platform/Forms.h"
 #include "platform/skin/Skin.h"
 #include "recorder/GlobeVar.h"
@@ -39,9 +36,6 @@ extern const int WmaFormatCodes[15];
 extern const int HotkeyModifierCodes[7][2];
 // KeyCode by item of a key list.
 extern const int HotkeyKeyCodes[59];
-// "Monday" .. "Sunday" and "January" .. "December".
-extern const char* const WeekDayNames[7];
-extern const char* const MonthNames[12];
 // Characters that a file name cannot hold.
 extern const char InvalidFileNameChars[9];
 
