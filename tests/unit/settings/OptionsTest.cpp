@@ -21,14 +21,14 @@ QByteArray defaultsFile(const QString& folder) {
   const QByteArray f = folder.toUtf8();
   return "[OutputFormat]\nWavFreq=5\nWavChannels=1\nWavSampleRate=1\nMP3Freq=1\nMP3Channels=1\n"
          "MP3EncoderQuality=0\nMP3BitRate=6\nMP3MaxBitRate=6\nMP3VBRQuality=0\nMP3VBRHeader=0\n"
-         "MP3VBREnable=0\nOggFreq=1\nOggChannels=1\nOggBitRate=6\nWmaFormat=14\n\n\n"
+         "MP3VBREnable=0\nOggFreq=1\nOggChannels=1\nOggBitRate=6\nWmaFormat=14\n\n"
          "[Hotkey]\nStartPreHotKey1=1\nStartHotKey1=28\nStartPreHotKey2=0\nStartHotKey2=55\n"
          "StopPreHotKey1=1\nStopHotKey1=29\nStopPreHotKey2=0\nStopHotKey2=56\n"
-         "StartUse1=1\nStartUse2=1\nStopUse1=1\nStopUse2=1\n\n\n"
-         "[AutoStop]\nVolumeLevel=5\nVolumeTime=3\nTimeMinute=0\nTimeSecond=30\nVolumeStop=0\nTimeStop=0\n\n\n"
+         "StartUse1=1\nStartUse2=1\nStopUse1=1\nStopUse2=1\n\n"
+         "[AutoStop]\nVolumeLevel=5\nVolumeTime=3\nTimeMinute=0\nTimeSecond=30\nVolumeStop=0\nTimeStop=0\n\n"
          "[OutputPath]\nOutputPath=" +
          f + "\nPreName=\nPosName=\nUseDate=1\nAddNew=1\nConvertOutputPath=" + f +
-         "\nConvertSaveToAppointed=0\nConvertAddNew=1\n\n\n"
+         "\nConvertSaveToAppointed=0\nConvertAddNew=1\n\n"
          "[Mail]\nSubject=Share\nBody=48692C\n";
 }
 
@@ -36,14 +36,14 @@ QByteArray defaultsFile(const QString& folder) {
 const QByteArray kChangedFile =
     "[OutputFormat]\nWavFreq=6\nWavChannels=0\nWavSampleRate=0\nMP3Freq=2\nMP3Channels=0\n"
     "MP3EncoderQuality=3\nMP3BitRate=2\nMP3MaxBitRate=1\nMP3VBRQuality=4\nMP3VBRHeader=1\n"
-    "MP3VBREnable=1\nOggFreq=2\nOggChannels=0\nOggBitRate=8\nWmaFormat=3\n\n\n"
+    "MP3VBREnable=1\nOggFreq=2\nOggChannels=0\nOggBitRate=8\nWmaFormat=3\n\n"
     "[Hotkey]\nStartPreHotKey1=6\nStartHotKey1=54\nStartPreHotKey2=2\nStartHotKey2=0\n"
     "StopPreHotKey1=4\nStopHotKey1=1\nStopPreHotKey2=5\nStopHotKey2=58\n"
-    "StartUse1=0\nStartUse2=1\nStopUse1=0\nStopUse2=1\n\n\n"
-    "[Mine]\nNote=kept\n\n\n"
-    "[AutoStop]\nVolumeLevel=40\nVolumeTime=12\nTimeMinute=90\nTimeSecond=15\nVolumeStop=1\nTimeStop=0\n\n\n"
+    "StartUse1=0\nStartUse2=1\nStopUse1=0\nStopUse2=1\n\n"
+    "[Mine]\nNote=kept\n\n"
+    "[AutoStop]\nVolumeLevel=40\nVolumeTime=12\nTimeMinute=90\nTimeSecond=15\nVolumeStop=1\nTimeStop=0\n\n"
     "[OutputPath]\nOutputPath=/rec/\nPreName=take two\nPosName=x\nHandMade=yes\nUseDate=0\nAddNew=0\n"
-    "ConvertOutputPath=/conv/\nConvertSaveToAppointed=1\nConvertAddNew=0\n\n\n"
+    "ConvertOutputPath=/conv/\nConvertSaveToAppointed=1\nConvertAddNew=0\n\n"
     "[Mail]\nSubject=Hello\nBody=48692C0D0A5368617265\n";
 
 void expectHotkey(const THotkey& k, int m1, int m2, int key) {

@@ -94,8 +94,8 @@ TEST_F(ScheduleFixture, SavedEntriesLoadBackAlike) {
 
 TEST_F(ScheduleFixture, SavingReplacesOnlyTheScheduleSection) {
   WriteAll(CqsFile(),
-           "[Before]\nA=1\n\n\n[Schedule]\nNumber=3\nUse0=1\nStartH0=1\nUse1=1\nStartH1=2\nUse2=0\nStartH2=3\n"
-           "Stray=x\n\n\n[After]\nB=2\n");
+           "[Before]\nA=1\n\n[Schedule]\nNumber=3\nUse0=1\nStartH0=1\nUse1=1\nStartH1=2\nUse2=0\nStartH2=3\n"
+           "Stray=x\n\n[After]\nB=2\n");
   TfrmOptions& d = OpenDialog();
   d.AddSchedule(QStringLiteral("05:06:07"), QStringLiteral("08:09:10"), true, 0, 0, 0, 0);
   d.SaveScheduleFile(CqsFile());
