@@ -81,6 +81,18 @@ thread_local ThreadDisplay tDisplay;
 
 }  // namespace
 
+void TKeyboardState::Refresh() {
+  Display* dpy = tDisplay.get();
+  valid_ = dpy && XQueryKeymap(dpy, keys_);
+}
+
+bool TKeyboardState::Down(int vKey) const {
+  if (!valid_ || vKey <= 0 || vKey > 255) return false;
+  for (KeyCode code : tDisplay.keycodes(vKey))
+    if (keys_[code >> 3] & (1 << (code & 7))) return true;
+  return false;
+}
+
 std::int16_t GetAsyncKeyState(int vKey) {
   constexpr std::int16_t down = std::int16_t(0x8000);
   if (vKey == VK_LBUTTON || vKey == VK_RBUTTON || vKey == VK_MBUTTON) {

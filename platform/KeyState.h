@@ -21,3 +21,16 @@ constexpr int VK_LMENU = 0xA4;
 constexpr int VK_RMENU = 0xA5;
 
 std::int16_t GetAsyncKeyState(int vKey);
+
+// The whole keyboard read at one moment, for a thread that tests several keys
+// per poll with one query to the X server. Keyboard keys only (no mouse buttons).
+class TKeyboardState {
+ public:
+  // Reads the keyboard now; without a display no key is down.
+  void Refresh();
+  bool Down(int vKey) const;
+
+ private:
+  char keys_[32] = {};
+  bool valid_ = false;
+};

@@ -1,0 +1,477 @@
+// The options dialog, its settings file and what it applies to TGlobeVar.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+#include "OptionsFixture.h"
+#include "tests/support/TestSupport.h"
+#include "platform/IniFile.h"
+#include "platform/System.h"
+#include "settings/UpDown.h"
+
+using testing_support::MessageBoxAnswerer;
+
+namespace {
+
+QByteArray defaultsFile(const QString& folder) {
+  const QByteArray f = folder.toUtf8();
+  return "[OutputFormat]\nWavFreq=5\nWavChannels=1\nWavSampleRate=1\nMP3Freq=1\nMP3Channels=1\n"
+         "MP3EncoderQuality=0\nMP3BitRate=6\nMP3MaxBitRate=6\nMP3VBRQuality=0\nMP3VBRHeader=0\n"
+         "MP3VBREnable=0\nOggFreq=1\nOggChannels=1\nOggBitRate=6\nWmaFormat=14\n\n"
+         "[Hotkey]\nStartPreHotKey1=1\nStartHotKey1=28\nStartPreHotKey2=0\nStartHotKey2=55\n"
+         "StopPreHotKey1=1\nStopHotKey1=29\nStopPreHotKey2=0\nStopHotKey2=56\n"
+         "StartUse1=1\nStartUse2=1\nStopUse1=1\nStopUse2=1\n\n"
+         "[AutoStop]\nVolumeLevel=5\nVolumeTime=3\nTimeMinute=0\nTimeSecond=30\nVolumeStop=0\nTimeStop=0\n\n"
+         "[OutputPath]\nOutputPath=" +
+         f + "\nPreName=\nPosName=\nUseDate=1\nAddNew=1\nConvertOutputPath=" + f +
+         "\nConvertSaveToAppointed=0\nConvertAddNew=1\n\n"
+         "[Mail]\nSubject=Share\nBody=48692C\n";
+}
+
+// Every key away from its default, with a section and a key the program does not know.
+const QByteArray kChangedFile =
+    "[OutputFormat]\nWavFreq=6\nWavChannels=0\nWavSampleRate=0\nMP3Freq=2\nMP3Channels=0\n"
+    "MP3EncoderQuality=3\nMP3BitRate=2\nMP3MaxBitRate=1\nMP3VBRQuality=4\nMP3VBRHeader=1\n"
+    "MP3VBREnable=1\nOggFreq=2\nOggChannels=0\nOggBitRate=8\nWmaFormat=3\n\n"
+    "[Hotkey]\nStartPreHotKey1=6\nStartHotKey1=54\nStartPreHotKey2=2\nStartHotKey2=0\n"
+    "StopPreHotKey1=4\nStopHotKey1=1\nStopPreHotKey2=5\nStopHotKey2=58\n"
+    "StartUse1=0\nStartUse2=1\nStopUse1=0\nStopUse2=1\n\n"
+    "[Mine]\nNote=kept\n\n"
+    "[AutoStop]\nVolumeLevel=40\nVolumeTime=12\nTimeMinute=90\nTimeSecond=15\nVolumeStop=1\nTimeStop=0\n\n"
+    "[OutputPath]\nOutputPath=/rec/\nPreName=take two\nPosName=x\nHandMade=yes\nUseDate=0\nAddNew=0\n"
+    "ConvertOutputPath=/conv/\nConvertSaveToAppointed=1\nConvertAddNew=0\n\n"
+    "[Mail]\nSubject=Hello\nBody=48692C0D0A5368617265\n";
+
+void expectHotkey(const THotkey& k, int m1, int m2, int key) {
+  EXPECT_EQ(k.Modifier1, m1);
+  EXPECT_EQ(k.Modifier2, m2);
+  EXPECT_EQ(k.KeyCode, key);
+}
+
+// Every setting control's state by its name.
+QStringList controlStates(QWidget* w) {
+  QStringList out;
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    QString state;
+    if (auto* b = qobject_cast<QComboBox*>(c))
+      state = QString::number(b->currentIndex());
+    else if (auto* b = qobject_cast<QAbstractButton*>(c); b && b->isCheckable())
+      state = QString::number(b->isChecked());
+    else if (auto* s = qobject_cast<QSpinBox*>(c))
+      state = QString::number(s->value());
+    else if (auto* e = qobject_cast<QLineEdit*>(c); e && !qobject_cast<QSpinBox*>(e->parentWidget()))
+      state = e->text();
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(c))
+      state = m->toPlainText();
+    else
+      continue;
+    out << c->objectName() + QLatin1Char('=') + state;
+  }
+  out.sort();
+  return out;
+}
+
+// Moves every setting control away from where it stands.
+void changeEverything(QWidget* w) {
+  // Each pair moves to the radio that is off now.
+  QList<TsuiRadioButton*> off;
+  for (TsuiRadioButton* r : w->findChildren<TsuiRadioButton*>())
+    if (!r->isChecked()) off << r;
+  for (TsuiRadioButton* r : off) r->setChecked(true);
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    if (auto* b = qobject_cast<QComboBox*>(c))
+      b->setCurrentIndex((b->currentIndex() + 1) % b->count());
+    else if (auto* b = qobject_cast<TsuiCheckBox*>(c))
+      b->setChecked(!b->isChecked());
+    else if (auto* s = qobject_cast<QSpinBox*>(c))
+      s->setValue(s->value() == s->maximum() ? s->minimum() : s->value() + 1);
+    else if (auto* e = qobject_cast<QLineEdit*>(c); e && !qobject_cast<QSpinBox*>(e->parentWidget()))
+      e->setText(e->text() + QStringLiteral("changed"));
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(c))
+      m->setPlainText(QStringLiteral("other\nlines"));
+  }
+}
+
+}  // namespace
+
+TEST_F(OptionsFixture, FirstStartWritesTheDefaultsAndAppliesThem) {
+  WriteAll(ScheduleFile(), "[Schedule]\nNumber=1\nUse0=1\n");
+  OpenDialog();
+  EXPECT_EQ(ReadAll(SettingsFile()), defaultsFile(folder_));
+  // The default schedule file is written anew, without entries.
+  EXPECT_EQ(TIniFile(ScheduleFile()).ReadSection(QStringLiteral("Schedule")), QStringList{QStringLiteral("Number")});
+  EXPECT_EQ(TIniFile(ScheduleFile()).ReadInteger(QStringLiteral("Schedule"), QStringLiteral("Number"), -1), 0);
+
+  EXPECT_EQ(TGlobeVar.FWavFreq, 44100);
+  EXPECT_EQ(TGlobeVar.FWavChannels, 2);
+  EXPECT_EQ(TGlobeVar.FWavBits, 16);
+  EXPECT_EQ(TGlobeVar.FOggFreq, 44100);
+  EXPECT_EQ(TGlobeVar.FOggChannels, 2);
+  EXPECT_EQ(TGlobeVar.FOggBitRate, 128);
+  EXPECT_EQ(TGlobeVar.FWmaFormat, 13);
+  expectHotkey(TGlobeVar.FStartHotkey1, 17, 0, 82);
+  expectHotkey(TGlobeVar.FStartHotkey2, 0, 0, 107);
+  expectHotkey(TGlobeVar.FStopHotkey1, 17, 0, 83);
+  expectHotkey(TGlobeVar.FStopHotkey2, 0, 0, 109);
+  EXPECT_TRUE(TGlobeVar.FStartUse1 && TGlobeVar.FStartUse2 && TGlobeVar.FStopUse1 && TGlobeVar.FStopUse2);
+  EXPECT_TRUE(TGlobeVar.FSchedules.empty());
+  EXPECT_EQ(TGlobeVar.FVolumeLevel, 5);
+  EXPECT_EQ(TGlobeVar.FVolumeTime, 3);
+  EXPECT_EQ(TGlobeVar.FTimeMinute, 0);
+  EXPECT_EQ(TGlobeVar.FTimeSecond, 30);
+  EXPECT_FALSE(TGlobeVar.FVolumeStop);
+  EXPECT_FALSE(TGlobeVar.FTimeStop);
+  EXPECT_EQ(TGlobeVar.FOutputPath, folder_);
+  EXPECT_EQ(TGlobeVar.FPreName, QString());
+  EXPECT_EQ(TGlobeVar.FPosName, QString());
+  EXPECT_TRUE(TGlobeVar.FUseDate);
+  EXPECT_FALSE(TGlobeVar.FOverwrite);
+  EXPECT_EQ(TGlobeVar.FConvertOutputPath, folder_);
+  EXPECT_TRUE(TGlobeVar.FConvertSaveToOriginal);
+  EXPECT_FALSE(TGlobeVar.FConvertOverwrite);
+  EXPECT_EQ(TGlobeVar.FMailSubject, QStringLiteral("Share"));
+  EXPECT_EQ(TGlobeVar.FMailBody, QStringLiteral("Hi,"));
+}
+
+TEST_F(OptionsFixture, AChangedFileLoadsAppliesAndSavesBackAsItWas) {
+  WriteAll(SettingsFile(), kChangedFile);
+  TfrmOptions& d = OpenDialog();
+  EXPECT_EQ(d.cboxMP3EncoderQuality->currentIndex(), 3);
+  EXPECT_TRUE(d.cboxVBREnable->isChecked());
+  EXPECT_TRUE(d.cboxMP3MaxBitRate->isEnabled());
+  EXPECT_FALSE(d.cboxStart1->isChecked());
+  EXPECT_FALSE(d.comboxStartPre1->isEnabled());
+  EXPECT_TRUE(d.comboxStartPre2->isEnabled());
+  EXPECT_TRUE(d.cboxStopVolume->isChecked());
+  EXPECT_TRUE(d.udVolumeLevel->isEnabled());
+  EXPECT_FALSE(d.udStopMinute->isEnabled());
+  EXPECT_TRUE(d.rbOverwrite->isChecked());
+  EXPECT_FALSE(d.rbAddNew->isChecked());
+  EXPECT_TRUE(d.rbSaveToAppointed->isChecked());
+  EXPECT_FALSE(d.rbSaveToOriginal->isChecked());
+  EXPECT_TRUE(d.rbConvertOverwrite->isChecked());
+  EXPECT_EQ(d.memoBody->toPlainText(), QStringLiteral("Hi,\nShare"));
+
+  EXPECT_EQ(TGlobeVar.FWavFreq, 48000);
+  EXPECT_EQ(TGlobeVar.FWavChannels, 1);
+  EXPECT_EQ(TGlobeVar.FWavBits, 8);
+  EXPECT_EQ(TGlobeVar.FOggFreq, 48000);
+  EXPECT_EQ(TGlobeVar.FOggChannels, 1);
+  EXPECT_EQ(TGlobeVar.FOggBitRate, 96);
+  EXPECT_EQ(TGlobeVar.FWmaFormat, 1);
+  expectHotkey(TGlobeVar.FStartHotkey1, 16, 18, 123);  // Shift+Alt, F12, copied although off
+  expectHotkey(TGlobeVar.FStartHotkey2, 18, 0, 192);
+  expectHotkey(TGlobeVar.FStopHotkey1, 17, 18, 48);
+  expectHotkey(TGlobeVar.FStopHotkey2, 17, 16, 111);
+  EXPECT_FALSE(TGlobeVar.FStartUse1);
+  EXPECT_TRUE(TGlobeVar.FStartUse2);
+  EXPECT_FALSE(TGlobeVar.FStopUse1);
+  EXPECT_TRUE(TGlobeVar.FStopUse2);
+  EXPECT_EQ(TGlobeVar.FVolumeLevel, 40);
+  EXPECT_EQ(TGlobeVar.FVolumeTime, 12);
+  EXPECT_EQ(TGlobeVar.FTimeMinute, 90);
+  EXPECT_EQ(TGlobeVar.FTimeSecond, 15);
+  EXPECT_TRUE(TGlobeVar.FVolumeStop);
+  EXPECT_FALSE(TGlobeVar.FTimeStop);
+  EXPECT_EQ(TGlobeVar.FOutputPath, QStringLiteral("/rec/"));
+  EXPECT_EQ(TGlobeVar.FPreName, QStringLiteral("take two"));
+  EXPECT_EQ(TGlobeVar.FPosName, QStringLiteral("x"));
+  EXPECT_FALSE(TGlobeVar.FUseDate);
+  EXPECT_TRUE(TGlobeVar.FOverwrite);
+  EXPECT_EQ(TGlobeVar.FConvertOutputPath, QStringLiteral("/conv/"));
+  EXPECT_FALSE(TGlobeVar.FConvertSaveToOriginal);
+  EXPECT_TRUE(TGlobeVar.FConvertOverwrite);
+  EXPECT_EQ(TGlobeVar.FMailSubject, QStringLiteral("Hello"));
+  EXPECT_EQ(TGlobeVar.FMailBody, QStringLiteral("Hi,\r\nShare"));
+
+  d.SaveSettings();
+  EXPECT_EQ(ReadAll(SettingsFile()).toStdString(), kChangedFile.toStdString());
+}
+
+TEST_F(OptionsFixture, OddValuesLoadAsTheirMissingValue) {
+  WriteAll(SettingsFile(),
+           "[OutputFormat]\nWavFreq=abc\nOggBitRate=0x1\n[Hotkey]\nStartHotKey1=R\n"
+           "[AutoStop]\nVolumeLevel=lots\nVolumeStop=1\nTimeStop=1\n"
+           "[OutputPath]\nAddNew=0\nConvertSaveToAppointed=1\n");
+  TfrmOptions& d = OpenDialog();
+  EXPECT_EQ(d.cboxWavFreq->currentIndex(), 5);
+  EXPECT_EQ(d.cboxOggBitRate->currentIndex(), 1);  // hexadecimal reads too
+  EXPECT_EQ(d.comboxStart1->currentIndex(), 28);
+  EXPECT_EQ(d.udVolumeLevel->Position(), 5);
+  // Both stops on in the file: the time stop, read last, wins.
+  EXPECT_FALSE(d.cboxStopVolume->isChecked());
+  EXPECT_TRUE(d.cboxStopTime->isChecked());
+  EXPECT_FALSE(d.udVolumeLevel->isEnabled());
+  EXPECT_TRUE(d.udStopMinute->isEnabled());
+  EXPECT_TRUE(d.rbOverwrite->isChecked());
+  EXPECT_FALSE(d.rbAddNew->isChecked());
+  EXPECT_TRUE(d.rbSaveToAppointed->isChecked());
+  EXPECT_FALSE(d.rbSaveToOriginal->isChecked());
+  // No "Mail" section: the shared subject and an empty body; Default gives its own.
+  EXPECT_EQ(d.edSubject->text(), QStringLiteral("Share with you"));
+  EXPECT_EQ(d.memoBody->toPlainText(), QString());
+  EXPECT_EQ(d.edOutputPath->text(), folder_);
+  d.btnOptionDefault->click();
+  EXPECT_EQ(d.edSubject->text(), QStringLiteral("Share"));
+  EXPECT_EQ(d.memoBody->toPlainText(), QStringLiteral("Hi,"));
+}
+
+TEST_F(OptionsFixture, BodyBytesReadInEitherCaseAndLineBreaksBecomeCrLf) {
+  struct Case {
+    const char* stored;
+    const char* memo;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"48692c", "Hi,", "48692C"},
+      {"410D42", "A\nB", "410D0A42"},
+      {"410A42", "A\nB", "410D0A42"},
+      {"410D0A0D0A42", "A\n\nB", "410D0A0D0A42"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    WriteAll(SettingsFile(), QByteArray("[Mail]\nBody=") + c.stored + "\n");
+    TfrmOptions& d = OpenDialog();
+    EXPECT_EQ(d.memoBody->toPlainText(), QString::fromLatin1(c.memo));
+    d.SaveSettings();
+    EXPECT_EQ(TIniFile(SettingsFile()).ReadString(QStringLiteral("Mail"), QStringLiteral("Body"), QStringLiteral("?")),
+              QString::fromLatin1(c.saved));
+    CloseDialog();
+  }
+}
+
+TEST_F(OptionsFixture, AnIndexOutsideItsListStopsTheApplyAndKeepsTheDialogOpen) {
+  WriteAll(SettingsFile(),
+           "[OutputFormat]\nWavFreq=5\nOggFreq=9\nWmaFormat=15\n[Hotkey]\nStartPreHotKey1=7\n");
+  MessageBoxAnswerer answerer;
+  TfrmOptions& d = OpenDialog();
+  EXPECT_EQ(d.cboxOggFreq->currentIndex(), -1);
+  ASSERT_EQ(answerer.Texts(), QStringList{QStringLiteral("'' is not a valid integer value")});
+  // The WAV step ran, the OGG step stopped at its rate, the rest never ran.
+  EXPECT_EQ(TGlobeVar.FWavFreq, 44100);
+  EXPECT_EQ(TGlobeVar.FOggFreq, 0);
+  EXPECT_EQ(TGlobeVar.FWmaFormat, 0);
+  EXPECT_FALSE(TGlobeVar.FStartUse1);
+
+  d.Show();
+  d.edPreName->setText(QStringLiteral("kept"));
+  answerer.Clear();
+  d.btnOptionOk->click();
+  EXPECT_EQ(answerer.Texts(), QStringList{QStringLiteral("'' is not a valid integer value")});
+  EXPECT_TRUE(d.isVisible());
+  // The index is saved as -1 only when a save runs; OK's save was skipped.
+  EXPECT_EQ(TIniFile(SettingsFile()).ReadInteger(QStringLiteral("OutputFormat"), QStringLiteral("OggFreq"), 0), 9);
+  d.btnOptionCancel->click();
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(d.edPreName->text(), QStringLiteral("kept"));  // OK had started: nothing is put back
+
+  // With the rate chosen again the rest applies: WMA index 15 gives 13, a
+  // modifier index outside its list gives a combination that never fires.
+  d.cboxOggFreq->setCurrentIndex(2);
+  d.Show();
+  d.btnOptionOk->click();
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(TGlobeVar.FOggFreq, 48000);
+  EXPECT_EQ(TGlobeVar.FWmaFormat, 13);
+  expectHotkey(TGlobeVar.FStartHotkey1, 0, 0, 0);
+  EXPECT_TRUE(TGlobeVar.FStartUse1);
+  EXPECT_EQ(TIniFile(SettingsFile()).ReadInteger(QStringLiteral("OutputFormat"), QStringLiteral("WmaFormat"), 0), -1);
+}
+
+TEST_F(OptionsFixture, EveryCloseButOkPutsBackWhatWasShown) {
+  TfrmOptions& d = OpenDialog();
+  d.rbOverwrite->setChecked(true);  // one pair shown on its second radio
+  const QStringList shown = controlStates(d.suiForm1);
+  ASSERT_EQ(shown.size(), 21 + 9 + 6 + 4 + 5 + 1);  // lists, check boxes, radios, up-downs, edits, memo
+  // The caller's page choice; the hidden MP3 sheet's controls are restored like the rest.
+  d.pcFormats->setActivePage(d.suiTabSheet9);
+  EXPECT_FALSE(d.pcFormats->isTabVisible(d.pcFormats->indexOf(d.suiTabSheet6)));
+
+  auto cancel = [&] { d.btnOptionCancel->click(); };
+  auto titleClose = [&] { d.suiForm1->findChild<QToolButton*>(QStringLiteral("suiClose"))->click(); };
+  auto escape = [&] { QTest::keyClick(&d, Qt::Key_Escape); };
+  for (const auto& close : {std::function<void()>(cancel), std::function<void()>(titleClose),
+                            std::function<void()>(escape)}) {
+    d.Show();
+    changeEverything(d.suiForm1);
+    ASSERT_NE(controlStates(d.suiForm1), shown);
+    close();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(controlStates(d.suiForm1), shown);
+    EXPECT_FALSE(d.cboxStopVolume->isChecked() && d.cboxStopTime->isChecked());
+    EXPECT_EQ(d.pcOptions->ActivePage(), d.suiTabSheet1);
+    EXPECT_EQ(d.pcFormats->ActivePage(), d.suiTabSheet9);
+  }
+
+  d.Show();
+  d.btnOptionDefault->click();
+  EXPECT_TRUE(d.rbAddNew->isChecked());
+  d.btnOptionCancel->click();
+  EXPECT_EQ(controlStates(d.suiForm1), shown);
+  EXPECT_TRUE(d.rbOverwrite->isChecked());
+  EXPECT_FALSE(d.rbAddNew->isChecked());
+
+  d.Show();
+  changeEverything(d.suiForm1);
+  const QStringList changed = controlStates(d.suiForm1);
+  d.btnOptionOk->click();
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(controlStates(d.suiForm1), changed);
+  d.Show();
+  d.btnOptionCancel->click();
+  EXPECT_EQ(controlStates(d.suiForm1), changed);
+}
+
+TEST_F(OptionsFixture, OkTrimsWhatItAppliesButStoresTheBodyWhole) {
+  TfrmOptions& d = OpenDialog();
+  d.Show();
+  d.edPreName->setText(QStringLiteral("  word "));
+  d.edSubject->setText(QStringLiteral(" Hello "));
+  d.memoBody->setPlainText(QStringLiteral("\n Hi,\nthere\n\n"));
+  d.btnOptionOk->click();
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(TGlobeVar.FPreName, QStringLiteral("word"));
+  EXPECT_EQ(TGlobeVar.FMailSubject, QStringLiteral("Hello"));
+  EXPECT_EQ(TGlobeVar.FMailBody, QStringLiteral("Hi,\r\nthere"));
+  const QByteArray file = ReadAll(SettingsFile());
+  EXPECT_TRUE(file.contains("\nBody=0D0A2048692C0D0A74686572650D0A0D0A\n"));
+}
+
+TEST_F(OptionsFixture, TheTwoAutomaticStopsExcludeEachOther) {
+  TfrmOptions& d = OpenDialog();
+  d.cboxStopVolume->click();
+  EXPECT_TRUE(d.udVolumeLevel->isEnabled());
+  EXPECT_TRUE(d.lbStopVolume5->isEnabled());
+  d.cboxStopTime->click();
+  EXPECT_FALSE(d.cboxStopVolume->isChecked());
+  EXPECT_FALSE(d.udVolumeLevel->isEnabled());
+  EXPECT_FALSE(d.edVolumeTime->isEnabled());
+  EXPECT_FALSE(d.lbStopVolume1->isEnabled());
+  EXPECT_TRUE(d.udStopSecond->isEnabled());
+  EXPECT_TRUE(d.lbStopTime3->isEnabled());
+  d.cboxStopTime->click();
+  EXPECT_FALSE(d.cboxStopVolume->isChecked() || d.cboxStopTime->isChecked());
+  EXPECT_FALSE(d.udStopSecond->isEnabled());
+  EXPECT_FALSE(d.udVolumeLevel->isEnabled());
+
+  // A hotkey row switched off keeps its items, and they are still saved.
+  d.comboxStartPre2->setCurrentIndex(3);
+  d.cboxStart2->click();
+  EXPECT_FALSE(d.comboxStartPre2->isEnabled());
+  EXPECT_FALSE(d.comboxStart2->isEnabled());
+  EXPECT_FALSE(d.lbStart2->isEnabled());
+  d.SaveSettings();
+  EXPECT_EQ(TIniFile(SettingsFile()).ReadInteger(QStringLiteral("Hotkey"), QStringLiteral("StartPreHotKey2"), 0), 3);
+}
+
+TEST_F(OptionsFixture, TheFolderButtonsTakeOnlyFoldersThatTakeAFile) {
+  TfrmOptions& d = OpenDialog();
+  MessageBoxAnswerer answerer;
+  const QString rec = folder_ + QStringLiteral("rec");
+  ASSERT_TRUE(QDir().mkdir(rec));
+  auto choose = [&](const QString& folder) {
+    WhenModal([folder] {
+      frmPathSelect->setPath(folder);
+      frmPathSelect->btnOk->click();
+    });
+  };
+
+  choose(rec);
+  d.btnOutputPath->click();
+  EXPECT_EQ(d.edOutputPath->text(), rec + QLatin1Char('/'));
+  EXPECT_TRUE(QDir(rec).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+
+  // Nothing can be created under /proc, not even by root.
+  choose(QStringLiteral("/proc"));
+  d.btnConvertOutputpath->click();
+  EXPECT_EQ(answerer.Texts(), QStringList{QStringLiteral("The path can't set as output path")});
+  EXPECT_EQ(d.edConvertOutputPath->text(), folder_);
+
+  answerer.Clear();
+  WhenModal([] { frmPathSelect->btnCancel->click(); });
+  d.btnOutputPath->click();
+  EXPECT_EQ(d.edOutputPath->text(), rec + QLatin1Char('/'));
+  EXPECT_EQ(frmPathSelect->SelectedPath, QString());
+  // The chooser's own Close gives no folder either, not even the one chosen before.
+  choose(rec);
+  d.btnConvertOutputpath->click();
+  EXPECT_EQ(d.edConvertOutputPath->text(), rec + QLatin1Char('/'));
+  WhenModal([] { frmPathSelect->suiForm1->findChild<QToolButton*>(QStringLiteral("suiClose"))->click(); });
+  d.edConvertOutputPath->setText(folder_);
+  d.btnConvertOutputpath->click();
+  EXPECT_EQ(d.edConvertOutputPath->text(), folder_);
+  EXPECT_TRUE(answerer.Texts().isEmpty());
+
+  // The root keeps its one "/".
+  frmPathSelect->setPath(QStringLiteral("/"));
+  frmPathSelect->btnOkClick();
+  EXPECT_EQ(frmPathSelect->SelectedPath, QStringLiteral("/"));
+}
+
+TEST_F(OptionsFixture, TheWriteProbeLeavesFilesOfItsNameAlone) {
+  TfrmOptions& d = OpenDialog();
+  const QString rec = folder_ + QStringLiteral("taken/");
+  ASSERT_TRUE(QDir().mkdir(rec));
+  // Files under the names the probe takes during the next half second.
+  const quint32 now = quint32(GetTickCount());
+  QStringList taken;
+  for (quint32 t = now; t < now + 500; ++t)
+    for (quint32 second : {t, t + 1}) {
+      taken << QStringLiteral("%1.%2").arg(t).arg(second);
+      WriteAll(rec + taken.last(), "keep");
+    }
+  WhenModal([rec] {
+    frmPathSelect->setPath(rec);
+    frmPathSelect->btnOk->click();
+  });
+  d.btnOutputPath->click();
+  EXPECT_EQ(d.edOutputPath->text(), rec);
+  const QStringList left = QDir(rec).entryList(QDir::Files);
+  EXPECT_EQ(left.size(), taken.size());
+  for (const QString& name : taken) ASSERT_EQ(ReadAll(rec + name), QByteArray("keep")) << name.toStdString();
+}
+
+TEST_F(OptionsFixture, DefaultCreatesAMissingFolderOrFallsBackToTheProgramFolder) {
+  TfrmOptions& d = OpenDialog();
+  const QString fresh = folder_ + QStringLiteral("fresh/");
+  TGlobeVar.FOutputPath = fresh;
+  TGlobeVar.FConvertOutputPath = folder_ + QStringLiteral("no/such/");
+  d.btnOptionDefault->click();
+  EXPECT_TRUE(QDir(fresh).exists());
+  EXPECT_EQ(d.edOutputPath->text(), fresh);
+  EXPECT_EQ(d.edConvertOutputPath->text(), folder_);
+}
+
+TEST_F(OptionsFixture, TheNameEditsRefuseTheNineCharacters) {
+  TfrmOptions& d = OpenDialog();
+  for (TsuiEdit* e : {d.edPreName, d.edPosName}) {
+    e->clear();
+    QTest::keyClicks(e, QStringLiteral("a\\b/c:d*e?f\"g<h>i|j 9"));
+    EXPECT_EQ(e->text(), QStringLiteral("abcdefghij 9"));
+    QTest::keyClick(e, Qt::Key_Backspace);
+    EXPECT_EQ(e->text(), QStringLiteral("abcdefghij "));
+  }
+}
+
+TEST_F(OptionsFixture, AFailedWriteIsShownAndTheDialogStaysOpen) {
+  TfrmOptions& d = OpenDialog();
+  // A folder in place of the settings file: no write can replace it.
+  QFile::remove(SettingsFile());
+  ASSERT_TRUE(QDir().mkdir(SettingsFile()));
+  MessageBoxAnswerer answerer;
+  d.Show();
+  d.cboxWavFreq->setCurrentIndex(6);
+  d.btnOptionOk->click();
+  EXPECT_EQ(answerer.Texts(), QStringList{QStringLiteral("Unable to write to ") + SettingsFile()});
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(TGlobeVar.FWavFreq, 48000);  // applied before the save failed
+  d.Close();
+  answerer.Clear();
+  CloseDialog();  // the save at exit fails the same way and is shown
+  EXPECT_EQ(answerer.Texts(), QStringList{QStringLiteral("Unable to write to ") + SettingsFile()});
+}

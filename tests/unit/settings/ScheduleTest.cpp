@@ -1,0 +1,394 @@
+// The schedule page of the options dialog, schedule files and the entry editor.
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "OptionsFixture.h"
+#include "platform/IniFile.h"
+#include "settings/UpDown.h"
+
+namespace {
+
+// Each row as "check|start|stop|tag".
+QStringList rows(const TfrmOptions& d) {
+  QStringList out;
+  for (int i = 0; i < d.listSchedule->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* r = d.listSchedule->topLevelItem(i);
+    out << QStringLiteral("%1|%2|%3|%4")
+               .arg(r->checkState(0) == Qt::Checked ? QStringLiteral("on") : QStringLiteral("off"), r->text(1),
+                    r->text(2), r->text(3));
+  }
+  return out;
+}
+
+// Each entry of the working schedule as text, fields in their order.
+QStringList entries(const TScheduleList& list) {
+  QStringList out;
+  for (const TScheduleItem& e : list)
+    out << QStringLiteral("%1 %2:%3:%4-%5:%6:%7 d%8 m%9 y%10 w%11")
+               .arg(e.Use)
+               .arg(e.StartH)
+               .arg(e.StartM)
+               .arg(e.StartS)
+               .arg(e.StopH)
+               .arg(e.StopM)
+               .arg(e.StopS)
+               .arg(e.Day)
+               .arg(e.Month)
+               .arg(e.Year)
+               .arg(e.DayOfWeek);
+  return out;
+}
+
+TScheduleItem item(std::uint16_t y, std::uint16_t m, std::uint16_t d, std::uint16_t w) {
+  TScheduleItem e;
+  e.Year = y;
+  e.Month = m;
+  e.Day = d;
+  e.DayOfWeek = w;
+  return e;
+}
+
+void selectRow(TfrmOptions& d, int row) { d.listSchedule->topLevelItem(row)->setSelected(true); }
+
+}  // namespace
+
+class ScheduleFixture : public OptionsFixture {
+ protected:
+  // Four entries of different kinds; the third is switched off in its row.
+  TfrmOptions& DialogWithEntries() {
+    TfrmOptions& d = OpenDialog();
+    d.AddSchedule(QStringLiteral("07:30:00"), QStringLiteral("08:00:00"), true, 0, 0, 0, 1);
+    d.AddSchedule(QStringLiteral("22:00:05"), QStringLiteral("01:00:00"), true, 0, 0, 10, 0);
+    d.AddSchedule(QStringLiteral("10:00:00"), QStringLiteral("09:00:00"), true, 0, 3, 1, 0);
+    d.AddSchedule(QStringLiteral("00:00:00"), QStringLiteral("00:00:01"), true, 2030, 6, 15, 0);
+    d.listSchedule->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+    return d;
+  }
+  QString CqsFile() const { return folder_ + QStringLiteral("mine.cqs"); }
+};
+
+TEST_F(ScheduleFixture, SavedEntriesLoadBackAlike) {
+  TfrmOptions& d = DialogWithEntries();
+  const QStringList shown = rows(d);
+  d.SaveScheduleFile(CqsFile());
+  const QStringList saved = entries(d.WorkingSchedule());
+  EXPECT_TRUE(saved[2].startsWith(QLatin1String("0 ")));  // the row's check box went into Use
+  const TIniFile ini(CqsFile());
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("Schedule"), QStringLiteral("Number"), 0), 4);
+  const QStringList keys = ini.ReadSection(QStringLiteral("Schedule"));
+  ASSERT_EQ(keys.size(), 1 + 4 * 11);
+  EXPECT_EQ(keys.mid(0, 12), (QStringList{"Number", "Use0", "StartH0", "StartM0", "StartS0", "StopH0", "StopM0",
+                                          "StopS0", "Day0", "Month0", "Year0", "DayOfWeek0"}));
+  EXPECT_EQ(keys.last(), QStringLiteral("DayOfWeek3"));
+
+  d.btnScheduleClearClick();
+  EXPECT_TRUE(rows(d).isEmpty());
+  d.LoadScheduleFile(CqsFile());
+  EXPECT_EQ(rows(d), shown);
+  EXPECT_EQ(entries(d.WorkingSchedule()), saved);
+}
+
+TEST_F(ScheduleFixture, SavingReplacesOnlyTheScheduleSection) {
+  WriteAll(CqsFile(),
+           "[Before]\nA=1\n\n[Schedule]\nNumber=3\nUse0=1\nStartH0=1\nUse1=1\nStartH1=2\nUse2=0\nStartH2=3\n"
+           "Stray=x\n\n[After]\nB=2\n");
+  TfrmOptions& d = OpenDialog();
+  d.AddSchedule(QStringLiteral("05:06:07"), QStringLiteral("08:09:10"), true, 0, 0, 0, 0);
+  d.SaveScheduleFile(CqsFile());
+  const TIniFile ini(CqsFile());
+  EXPECT_EQ(ini.ReadSection(QStringLiteral("Schedule")).size(), 12);
+  EXPECT_FALSE(ini.ValueExists(QStringLiteral("Schedule"), QStringLiteral("StartH1")));
+  EXPECT_FALSE(ini.ValueExists(QStringLiteral("Schedule"), QStringLiteral("Stray")));
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("Schedule"), QStringLiteral("StartS0"), 0), 7);
+  const QByteArray text = ReadAll(CqsFile());
+  EXPECT_TRUE(text.startsWith("[Before]\nA=1\n"));
+  EXPECT_TRUE(text.endsWith("[After]\nB=2\n"));
+  EXPECT_LT(text.indexOf("[Before]"), text.indexOf("[Schedule]"));
+  EXPECT_LT(text.indexOf("[Schedule]"), text.indexOf("[After]"));
+}
+
+TEST_F(ScheduleFixture, MissingKeysTakeTheirDefaultsAndValuesKeepTheFieldWidths) {
+  WriteAll(CqsFile(),
+           "[Schedule]\nNumber=2\nUse0=0\nStartH0=300\nStartM0=0x1E\nStartS0=9\nStopH0=-1\nStopM0=x\nStopS0=3\n"
+           "Day0=0\nMonth0=0\nYear0=70000\nDayOfWeek0=0\n");
+  TfrmOptions& d = OpenDialog();
+  d.LoadScheduleFile(CqsFile());
+  ASSERT_EQ(d.WorkingSchedule().size(), 2u);
+  // 300 keeps its low 8 bits, 70000 its low 16, a letter value is missing.
+  EXPECT_EQ(entries(d.WorkingSchedule()),
+            (QStringList{"0 44:30:9-255:0:3 d0 m0 y4464 w0", "1 0:0:0-0:0:0 d1 m1 y2004 w1"}));
+  EXPECT_EQ(rows(d), (QStringList{"off|44:30:09|255:00:03|", "on|00:00:00|00:00:00|"}));
+  d.ApplySchedule();
+  EXPECT_FALSE(ScheduleAppliesOn(TGlobeVar.FSchedules[1], QDate(2004, 1, 1)));
+  EXPECT_FALSE(ScheduleAppliesOn(TGlobeVar.FSchedules[1], QDate(2004, 1, 5)));
+}
+
+TEST_F(ScheduleFixture, AFileWithoutEntriesChangesNothing) {
+  TfrmOptions& d = DialogWithEntries();
+  const QStringList shown = rows(d);
+  const QStringList working = entries(d.WorkingSchedule());
+  for (const char* number : {"", "Number=0\n", "Number=-3\n", "Number=many\n", "Number=0xFFFFFFFF\n"}) {
+    SCOPED_TRACE(number);
+    WriteAll(CqsFile(), QByteArray("[Schedule]\n") + number + "Use0=1\n");
+    d.LoadScheduleFile(CqsFile());
+    EXPECT_EQ(rows(d), shown);
+    EXPECT_EQ(entries(d.WorkingSchedule()), working);
+  }
+  d.LoadScheduleFile(folder_ + QStringLiteral("none.cqs"));
+  EXPECT_EQ(rows(d), shown);
+}
+
+TEST_F(ScheduleFixture, AHugeNumberLoadsOnlyUpToTheBound) {
+  WriteAll(CqsFile(), "[Schedule]\nNumber=2147483647\nStartH0=5\n");
+  TfrmOptions& d = OpenDialog();
+  QElapsedTimer t;
+  t.start();
+  d.LoadScheduleFile(CqsFile());
+  RecordProperty("load_ms", int(t.elapsed()));
+  ASSERT_EQ(d.WorkingSchedule().size(), std::size_t(TfrmOptions::MaxScheduleEntries));
+  EXPECT_EQ(d.listSchedule->topLevelItemCount(), TfrmOptions::MaxScheduleEntries);
+  EXPECT_EQ(d.WorkingSchedule()[0].StartH, 5);
+  EXPECT_EQ(d.WorkingSchedule().back().Year, 2004);
+}
+
+TEST_F(ScheduleFixture, TheTagNamesTheRecurrence) {
+  struct Case {
+    TScheduleItem entry;
+    QString tag;
+  };
+  const Case cases[] = {
+      {item(0, 0, 0, 0), QStringLiteral("Every day")},
+      {item(2030, 6, 15, 0),
+       QStringLiteral("Special date: ") + QLocale::system().toString(QDate(2030, 6, 15), QLocale::ShortFormat)},
+      {item(0, 0, 0, 1), QStringLiteral("Every week: Monday")},
+      {item(0, 0, 0, 7), QStringLiteral("Every week: Sunday")},
+      {item(0, 0, 15, 0), QStringLiteral("Every month: 15")},
+      {item(0, 3, 1, 0), QStringLiteral("Every year: March 1")},
+      {item(0, 12, 31, 0), QStringLiteral("Every year: December 31")},
+      {item(0, 0, 0, 8), QString()},         // no eighth day of the week
+      {item(0, 13, 5, 0), QString()},        // no thirteenth month
+      {item(2010, 0, 0, 0), QString()},      // a year alone
+      {item(0, 5, 0, 0), QString()},         // a month without a day
+      {item(0, 0, 3, 2), QString()},         // a day of the week with a day
+      {item(1, 1, 2004, 1), QString()},      // the defaults of missing keys
+      {item(2030, 2, 30, 0), QString()},     // no calendar date
+  };
+  TfrmOptions& d = OpenDialog();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag.toStdString());
+    EXPECT_EQ(ScheduleTagText(c.entry), c.tag);
+    // A row built after a row with a tag gets its own.
+    d.AddSchedule(QStringLiteral("01:02:03"), QStringLiteral("04:05:06"), true, c.entry.Year, c.entry.Month,
+                  c.entry.Day, c.entry.DayOfWeek);
+    EXPECT_EQ(d.listSchedule->topLevelItem(d.listSchedule->topLevelItemCount() - 1)->text(3), c.tag);
+  }
+}
+
+TEST_F(ScheduleFixture, SortingOrdersRowsAndEntriesTogether) {
+  TfrmOptions& d = DialogWithEntries();
+  d.AddSchedule(QStringLiteral("12:00:00"), QStringLiteral("13:00:00"), true, 0, 0, 2, 0);
+  const QStringList before = rows(d);
+
+  // A click on "Use" orders nothing, not even by check box.
+  QHeaderView* header = d.listSchedule->header();
+  d.pcOptions->setActivePage(d.suiTabSheet3);
+  d.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  emit header->sectionClicked(0);
+  EXPECT_EQ(rows(d), before);
+
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, 5));
+  EXPECT_EQ(rows(d), (QStringList{before[3], before[0], before[2], before[4], before[1]}));
+  EXPECT_EQ(rows(d)[2], QStringLiteral("off|10:00:00|09:00:00|Every year: March 1"));
+  // Row i still shows entry i.
+  for (int i = 0; i < 5; ++i) {
+    const TScheduleItem& e = d.WorkingSchedule()[std::size_t(i)];
+    EXPECT_EQ(d.listSchedule->topLevelItem(i)->text(1), ScheduleTimeText(e.StartH, e.StartM, e.StartS));
+    EXPECT_EQ(d.listSchedule->topLevelItem(i)->text(3), ScheduleTagText(e));
+  }
+
+  d.listScheduleColumnClick(3);
+  QStringList tags;
+  for (const QString& r : rows(d)) tags << r.section('|', 3);
+  EXPECT_EQ(tags.mid(0, 3), (QStringList{"Every month: 10", "Every month: 2", "Every week: Monday"}));
+
+  // Edit of the first row after the sort rewrites the entry shown there.
+  selectRow(d, 0);
+  WhenModal([] {
+    frmSchedule->udStartH1->setPosition(6);
+    frmSchedule->suiButton1->click();
+  });
+  d.btnScheduleEdit->click();
+  EXPECT_EQ(d.listSchedule->topLevelItemCount(), 5);
+  EXPECT_EQ(rows(d)[0], QStringLiteral("on|06:00:05|01:00:00|Every month: 10"));
+  EXPECT_EQ(d.WorkingSchedule()[0].StartH, 6);
+  EXPECT_EQ(d.WorkingSchedule()[0].Day, 10);
+  d.Close();
+}
+
+TEST_F(ScheduleFixture, TheEditorMakesEveryKindOfEntry) {
+  TfrmOptions& d = OpenDialog();
+  TfrmSchedule& e = *frmSchedule;
+  // First Add: the design values.
+  WhenModal([&e] { e.suiButton1->click(); });
+  d.btnScheduleAdd->click();
+  EXPECT_EQ(rows(d), QStringList{"on|00:00:00|01:00:00|Every day"});
+  EXPECT_EQ(entries(d.WorkingSchedule()), QStringList{"1 0:0:0-1:0:0 d0 m0 y0 w0"});
+
+  struct Step {
+    std::function<void()> set;
+    QString entry;
+  };
+  const Step steps[] = {
+      {[&e] {
+         e.rb3->click();
+         e.cboxWeek->setCurrentIndex(6);
+       },
+       QStringLiteral("1 0:0:0-1:0:0 d0 m0 y0 w7")},
+      {[&e] {
+         e.rb5->click();
+         e.cboxYear->setCurrentIndex(11);
+         e.cboxYearday->setCurrentIndex(30);
+       },
+       QStringLiteral("1 0:0:0-1:0:0 d31 m12 y0 w0")},
+      {[&e] {
+         e.rb2->click();
+         e.DTPicker->setDate(QDate(2031, 2, 3));
+         e.udStartH1->setPosition(10);
+         e.udStopH1->setPosition(9);
+       },
+       QStringLiteral("1 10:0:0-9:0:0 d3 m2 y2031 w0")},
+  };
+  for (const Step& s : steps) {
+    WhenModal([&e, &s] {
+      s.set();
+      e.suiButton1->click();
+    });
+    d.btnScheduleAdd->click();
+    EXPECT_EQ(entries(d.WorkingSchedule()).last(), s.entry);
+  }
+  EXPECT_EQ(d.listSchedule->topLevelItemCount(), 4);
+
+  // Edit of a monthly entry on the 10th.
+  d.AddSchedule(QStringLiteral("01:00:00"), QStringLiteral("02:00:00"), true, 0, 0, 10, 0);
+  selectRow(d, 4);
+  WhenModal([&e] {
+    EXPECT_EQ(e.suiButton1->text(), QStringLiteral("Edit"));
+    EXPECT_TRUE(e.rb4->isChecked());
+    EXPECT_FALSE(e.rb2->isChecked());
+    EXPECT_TRUE(e.cboxMonth->isEnabled());
+    for (QWidget* w : std::initializer_list<QWidget*>{e.DTPicker, e.cboxWeek, e.cboxYear, e.cboxYearday})
+      EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ(e.cboxMonth->currentText(), QStringLiteral("10"));
+    EXPECT_EQ(e.cboxYear->currentIndex(), 11);  // the other controls keep their values
+    EXPECT_EQ(e.edStartHour1->text(), QStringLiteral("1"));
+    e.cboxMonth->setCurrentIndex(19);
+    e.suiButton1->click();
+  });
+  d.listSchedule->topLevelItem(4)->setCheckState(0, Qt::Unchecked);
+  d.btnScheduleEdit->click();
+  EXPECT_EQ(d.listSchedule->topLevelItemCount(), 5);
+  EXPECT_EQ(rows(d)[4], QStringLiteral("off|01:00:00|02:00:00|Every month: 20"));  // the check box stays
+
+  // Cancel changes nothing.
+  const QStringList before = rows(d);
+  WhenModal([&e] {
+    e.rb1->click();
+    e.suiButton2->click();
+  });
+  d.btnScheduleEdit->click();
+  EXPECT_EQ(rows(d), before);
+
+  // Without a selected row Edit and Delete do nothing.
+  d.listSchedule->clearSelection();
+  d.btnScheduleEdit->click();
+  d.btnScheduleDelete->click();
+  EXPECT_EQ(rows(d), before);
+}
+
+TEST_F(ScheduleFixture, CancelPutsTheScheduleBackAndOkHandsItOver) {
+  TfrmOptions& d = DialogWithEntries();
+  d.ApplySchedule();
+  d.Show();
+  const QStringList shown = rows(d);
+  const QStringList working = entries(d.WorkingSchedule());
+
+  d.AddSchedule(QStringLiteral("03:00:00"), QStringLiteral("04:00:00"), true, 0, 0, 0, 0);
+  selectRow(d, 1);
+  d.UpdateSelectedSchedule(QStringLiteral("09:09:09"), QStringLiteral("10:10:10"), 0, 0, 0, 2);
+  selectRow(d, 0);
+  d.btnScheduleDelete->click();
+  d.listSchedule->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+  d.listScheduleColumnClick(2);
+  d.btnOptionCancel->click();
+  EXPECT_EQ(rows(d), shown);
+  EXPECT_EQ(entries(d.WorkingSchedule()), working);
+
+  d.Show();
+  d.btnScheduleClear->click();
+  WriteAll(CqsFile(), "[Schedule]\nNumber=1\n");
+  d.LoadScheduleFile(CqsFile());
+  d.btnOptionCancel->click();
+  EXPECT_EQ(rows(d), shown);
+  EXPECT_EQ(entries(d.WorkingSchedule()), working);
+  EXPECT_EQ(entries(TGlobeVar.FSchedules), working);
+
+  // OK hands over the rows' check boxes too; an empty list leaves no schedule.
+  d.Show();
+  d.listSchedule->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+  d.btnOptionOk->click();
+  ASSERT_EQ(TGlobeVar.FSchedules.size(), 4u);
+  EXPECT_FALSE(TGlobeVar.FSchedules[0].Use);
+  EXPECT_EQ(TIniFile(ScheduleFile()).ReadInteger(QStringLiteral("Schedule"), QStringLiteral("Number"), 0), 4);
+  d.Show();
+  d.btnScheduleClear->click();
+  d.btnOptionOk->click();
+  EXPECT_TRUE(TGlobeVar.FSchedules.empty());
+
+  // A schedule shown empty is empty again after adding and cancelling.
+  d.Show();
+  d.AddSchedule(QStringLiteral("03:00:00"), QStringLiteral("04:00:00"), true, 0, 0, 0, 0);
+  d.btnOptionCancel->click();
+  EXPECT_TRUE(rows(d).isEmpty());
+  EXPECT_TRUE(d.WorkingSchedule().empty());
+}
+
+TEST_F(ScheduleFixture, TheDefaultScheduleFileTravelsWithTheSettings) {
+  WriteAll(SettingsFile(), "[OutputFormat]\nWavFreq=5\n");
+  WriteAll(ScheduleFile(), "[Schedule]\nNumber=1\nUse0=1\nStartH0=7\nDay0=0\nMonth0=0\nYear0=0\nDayOfWeek0=3\n");
+  TfrmOptions& d = OpenDialog();
+  EXPECT_EQ(rows(d), QStringList{"on|07:00:00|00:00:00|Every week: Wednesday"});
+  ASSERT_EQ(TGlobeVar.FSchedules.size(), 1u);
+  EXPECT_EQ(TGlobeVar.FSchedules[0].DayOfWeek, 3);
+  d.AddSchedule(QStringLiteral("08:00:00"), QStringLiteral("09:00:00"), true, 0, 0, 0, 0);
+  CloseDialog();  // the exit save writes it
+  EXPECT_EQ(TIniFile(ScheduleFile()).ReadInteger(QStringLiteral("Schedule"), QStringLiteral("Number"), 0), 2);
+}
+
+TEST_F(ScheduleFixture, SaveWithAnEmptyListOpensNoDialog) {
+  TfrmOptions& d = OpenDialog();
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    if (d.SD->isVisible()) {
+      opened = true;
+      d.SD->reject();
+    }
+  });
+  d.btnScheduleSave->click();
+  QTest::qWait(20);
+  EXPECT_FALSE(opened);
+
+  // With entries the dialog takes a name without extension and adds ".cqs".
+  d.AddSchedule(QStringLiteral("08:00:00"), QStringLiteral("09:00:00"), true, 0, 0, 0, 0);
+  WhenModal([&] {
+    d.SD->setDirectory(folder_);
+    d.SD->selectFile(QStringLiteral("plain"));
+    QMetaObject::invokeMethod(d.SD, "accept");
+  });
+  d.btnScheduleSave->click();
+  EXPECT_TRUE(QFileInfo::exists(folder_ + QStringLiteral("plain.cqs")));
+}
