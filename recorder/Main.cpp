@@ -16,6 +16,7 @@
 #include "player/Player.h"
 #include "recorder/GlobeVar.h"
 #include "recorder/MainImages.h"
+#include "recorder/ScheduleCheck.h"
 #include "settings/Option.h"
 
 TfrmMain* frmMain = nullptr;
@@ -208,6 +209,9 @@ void TfrmMain::FormCreate() {
   FPlaybackFile->OnError = [this](TAudioFile* s, TOleEnum c) { FileError(s, c); };
   FRecordFile->OnError = [this](TAudioFile* s, TOleEnum c) { FileError(s, c); };
 
+  // Until the options dialog applies the settings every hotkey is off, so nothing is posted.
+  FHotkeyDetector = new THotkeyDetector(Handle());
+
   suiFileTheme2.setThemeFile(TGlobeVar.FProgramFolder + QStringLiteral("vondr.sui"));
 }
 
@@ -356,7 +360,18 @@ void TfrmMain::FormDestroy() {
 
 void TfrmMain::muExitClick() { Close(); }
 
-void TfrmMain::WndMessage(TMessageEvent& Message) { (void)Message; }
+void TfrmMain::WndMessage(TMessageEvent& Message) {
+  if (Message.Msg == WM_HOTKEYDETECTED) WMHotkeyDetected(Message);
+}
+
+void TfrmMain::WMHotkeyDetected(TMessageEvent& Message) {
+  if (Message.WParam != 0) {
+    btnStopClick();
+  } else if (!FRecording) {
+    FMailAfterStop = false;
+    StartRecording();
+  }
+}
 
 // ---- recording ------------------------------------------------------------------
 
@@ -647,7 +662,7 @@ void TfrmMain::btnPlayerClick() {
   if (frmPlayer) frmPlayer->Show();
 }
 
-// ---- playback of the record list and the schedule -----------------------------------
+// ---- playback of the record list, hotkeys and the schedule ---------------------------
 
 void TfrmMain::btnPlayClick() {}
 void TfrmMain::muPlayClick() { btnPlayClick(); }
@@ -662,4 +677,12 @@ void TfrmMain::PlayerEndBlockPlay(TAudioPlayer*) {}
 void TfrmMain::PlayerRequestOnLoadBlock(TAudioPlayer*) {}
 void TfrmMain::PlayerTimer(TAudioPlayer*, int, int, int) {}
 void TfrmMain::PlayerEndPlay(TAudioPlayer*) {}
-void TfrmMain::tmScheduleTimer() {}
+void TfrmMain::tmScheduleTimer() {
+  RunScheduleTick(NowClock(), TGlobeVar.FSchedules,
+                  TScheduleActions{[this] { return FRecording; },
+                                   [this] {
+                                     FMailAfterStop = false;
+                                     StartRecording();
+                                   },
+                                   [this] { btnStopClick(); }});
+}

@@ -11,6 +11,7 @@
 #include "platform/Forms.h"
 #include "platform/Thread.h"
 #include "platform/skin/Skin.h"
+#include "recorder/HotkeyDetect.h"
 #include "ui_Main.h"
 
 class TfrmMain : public TForm, public Ui::TfrmMain {
@@ -74,7 +75,7 @@ class TfrmMain : public TForm, public Ui::TfrmMain {
   void btnPlayerClick();
   void muHomeClick();
 
-  // ---- playback of the record list and the schedule (their work follows)
+  // ---- playback of the record list (its work follows), hotkeys and the schedule
   void btnPlayClick();
   void muPlayClick();
   void StopPlayback();
@@ -83,6 +84,7 @@ class TfrmMain : public TForm, public Ui::TfrmMain {
   void PlayerTimer(TAudioPlayer* ASender, int CurrentSamples, int LevelLeft, int LevelRight);
   void PlayerEndPlay(TAudioPlayer* Sender);
   void tmScheduleTimer();
+  void WMHotkeyDetected(TMessageEvent& Message);
 
   // Read by the player window.
   bool Recording() const { return FRecording; }
@@ -154,7 +156,7 @@ class TfrmMain : public TForm, public Ui::TfrmMain {
   TSonelAmpBar* FLevelLeft = nullptr;
   TSonelAmpBar* FLevelRight = nullptr;
   TWMAFile* FWmaFile = nullptr;
-  TThread* FHotkeyDetector = nullptr;  // the hotkey thread, once the hotkeys are there
+  THotkeyDetector* FHotkeyDetector = nullptr;
   bool FVolumeFromPlayer = false;
   bool FMailAfterStop = false;
   bool FRecording = false;

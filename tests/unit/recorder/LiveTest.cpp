@@ -221,6 +221,7 @@ TEST(NoSoundServer, WindowComesUpWithAnEmptyRecordFrom) {
   {
     testing_support::MessageBoxAnswerer answer;
     CreateForms();
+    QuietHotkeysAndSchedule();
     frmMain->show();
     Pump(100);
     EXPECT_TRUE(answer.Texts().isEmpty()) << answer.Texts().join("; ").toStdString();
@@ -249,6 +250,7 @@ TEST(MainWindowPicture, WhileRecording) {
   std::unique_ptr<ToneFeed> tone;
   if (live) tone = std::make_unique<ToneFeed>(440);
   CreateForms();
+  QuietHotkeysAndSchedule();
   TGlobeVar.FOutputPath = folder.path() + QLatin1Char('/');
   TGlobeVar.FWavFreq = 44100;
   TGlobeVar.FWavChannels = 2;

@@ -13,6 +13,14 @@
 #include "recorder/Main.h"
 #include "tests/support/TestSupport.h"
 
+// Keys pressed on the display by other tests, and a schedule read from a
+// settings file, must not start or stop the recordings of a test.
+inline void QuietHotkeysAndSchedule() {
+  for (bool* use : {&TGlobeVar.FStartUse1, &TGlobeVar.FStartUse2, &TGlobeVar.FStopUse1, &TGlobeVar.FStopUse2})
+    StoreFlag(*use, false);
+  TGlobeVar.FSchedules.clear();
+}
+
 class MainWindowFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -21,10 +29,16 @@ class MainWindowFixture : public ::testing::Test {
     GlobeVarInitialize();
   }
 
-  // Creates the six windows; the settings that recording reads are set after,
-  // standing in for the options dialog.
-  void CreateWindows() {
-    CreateForms();
+  // Creates the main window and the player window it hands recordings to (or
+  // all six windows, as the start routine does); the settings that recording
+  // reads are set after, standing in for the options dialog.
+  void CreateWindows(bool allSix = false) {
+    if (allSix) {
+      CreateForms();
+    } else {
+      frmMain = new TfrmMain;
+      frmPlayer = new TfrmPlayer;
+    }
     ASSERT_NE(frmMain, nullptr);
     outputFolder = programFolder.path() + QStringLiteral("/out/");
     QDir().mkpath(outputFolder);
@@ -42,6 +56,7 @@ class MainWindowFixture : public ::testing::Test {
     TGlobeVar.FOverwrite = false;
     TGlobeVar.FVolumeStop = false;
     TGlobeVar.FTimeStop = false;
+    QuietHotkeysAndSchedule();
   }
 
   void ShowMain() {
