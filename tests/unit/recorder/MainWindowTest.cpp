@@ -613,4 +613,42 @@ TEST_F(FakeMainTest, FailingStartLeavesTheWindowIdle) {
   EXPECT_TRUE(frmMain->btnRecord->isEnabled());
 }
 
+// ---- hotkeys and the schedule ---------------------------------------------------------
+
+TEST_F(FakeMainTest, HotkeyMessagesStartAndStop) {
+  Start();
+  frmMain->btnMailClick();  // a Mail recording runs: a start hotkey leaves it alone
+  PostMessage(frmMain->Handle(), WM_HOTKEYDETECTED, 0, 0);
+  Pump(20);
+  EXPECT_TRUE(frmMain->MailAfterStop());
+  EXPECT_EQ(RowCount(), 1);
+  PostMessage(frmMain->Handle(), WM_HOTKEYDETECTED, 1, 0);
+  ASSERT_TRUE(WaitUntil([] { return !frmMain->Recording(); }, 2000));
+  EXPECT_EQ(Cell(0, 2), "Done");
+  now = now.addSecs(1);
+  PostMessage(frmMain->Handle(), WM_HOTKEYDETECTED, 0, 0);
+  ASSERT_TRUE(WaitUntil([] { return frmMain->Recording(); }, 2000));
+  EXPECT_FALSE(frmMain->MailAfterStop());
+  EXPECT_EQ(RowCount(), 2);
+  frmMain->btnStopClick();
+}
+
+TEST_F(FakeMainTest, ScheduleTickStartsAndStopsInItsWindows) {
+  Start();
+  TScheduleItem item;
+  item.Use = true;
+  item.StartH = 9, item.StartM = 5, item.StartS = 3;
+  item.StopH = 9, item.StopM = 6, item.StopS = 0;
+  TGlobeVar.FSchedules = {item};
+  frmMain->tmScheduleTimer();
+  EXPECT_TRUE(frmMain->Recording());
+  now = now.addSecs(10);  // still in the start window: nothing more
+  frmMain->tmScheduleTimer();
+  EXPECT_EQ(RowCount(), 1);
+  now = QDateTime(now.date(), QTime(9, 6, 0));
+  frmMain->tmScheduleTimer();
+  EXPECT_FALSE(frmMain->Recording());
+  EXPECT_EQ(Cell(0, 2), "Done");
+}
+
 }  // namespace
