@@ -597,9 +597,10 @@ void TfrmMain::RecorderEndBlockRecord(TAudioRecord*, int) {
 }
 
 void TfrmMain::RecorderTimer(TAudioRecord*, int, int LevelLeft, int LevelRight) {
-  FLevelLeft->setValue(LevelLeft);
-  FLevelRight->setValue(LevelRight);
-  {
+  // Bars or view that could not be created are left out; the recording goes on.
+  if (FLevelLeft) FLevelLeft->setValue(LevelLeft);
+  if (FLevelRight) FLevelRight->setValue(LevelRight);
+  if (FVisualization) {
     const int n = FVisualization->WindowArraySize();
     TSampleBlock block = FRecorder->GetDisplayData(2 * n);
     FVisualization->SetDisplayData(block);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/Com.h"
 #include "platform/System.h"
@@ -127,6 +128,23 @@ TEST_F(FakeMainTest, ControlThatCannotBeCreatedIsReportedAndTheWindowStillComesU
   // The lines are still listed, and closing goes its ordinary road.
   EXPECT_EQ(frmMain->comboxSource->count(), 2);
   frmMain->close();
+}
+
+TEST_F(FakeMainTest, RecordingGoesOnWithoutLevelBarsAndView) {
+  com::UnregisterClass(TAudioVisualization::CLSID);
+  {
+    MessageBoxAnswerer answer;
+    CreateWindows();
+    ASSERT_TRUE(WaitUntil([&] { return !answer.Texts().isEmpty(); }, 5000));
+  }
+  frmMain->NowClock = [this] { return now; };
+  ShowMain();
+  frmMain->btnRecordClick();
+  Rec()->DeliverBlock();
+  Rec()->Timer(20, 30);
+  EXPECT_FALSE(Cell(0, 3).isEmpty());
+  frmMain->btnStopClick();
+  EXPECT_EQ(Cell(0, 2), "Done");
 }
 
 TEST_F(FakeMainTest, UnreadableThemeIsReportedAndTheWindowStillComesUp) {
@@ -611,6 +629,42 @@ TEST_F(FakeMainTest, FailingStartLeavesTheWindowIdle) {
   EXPECT_FALSE(frmMain->Recording());
   EXPECT_EQ(RowCount(), 0);
   EXPECT_TRUE(frmMain->btnRecord->isEnabled());
+}
+
+// ---- commands that lead elsewhere -----------------------------------------------------
+
+TEST_F(FakeMainTest, OptionCommandsOpenTheDialogOnTheirPage) {
+  CreateWindows(true);
+  ShowMain();
+  // Closes the dialog as soon as it shows, as Cancel would.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (frmOptions->isVisible()) frmOptions->close();
+  });
+  closer.start(10);
+  struct Step {
+    void (TfrmMain::*command)();
+    QWidget* TfrmOptions::*page;
+    QWidget* TfrmOptions::*format;
+  };
+  const Step steps[] = {
+      {&TfrmMain::submuOGGClick, &TfrmOptions::suiTabSheet1, &TfrmOptions::suiTabSheet9},
+      {&TfrmMain::btnOptionClick, &TfrmOptions::suiTabSheet1, &TfrmOptions::suiTabSheet9},
+      {&TfrmMain::submuWMAClick, &TfrmOptions::suiTabSheet1, &TfrmOptions::suiTabSheet10},
+      {&TfrmMain::muHotkeyClick, &TfrmOptions::suiTabSheet2, &TfrmOptions::suiTabSheet10},
+      {&TfrmMain::muScheduleClick, &TfrmOptions::suiTabSheet3, &TfrmOptions::suiTabSheet10},
+      {&TfrmMain::muAutoStopClick, &TfrmOptions::suiTabSheet4, &TfrmOptions::suiTabSheet10},
+      {&TfrmMain::muSaveNameClick, &TfrmOptions::suiTabSheet5, &TfrmOptions::suiTabSheet10},
+      {&TfrmMain::muMail1Click, &TfrmOptions::suiTabSheet8, &TfrmOptions::suiTabSheet10},
+      {&TfrmMain::submuWAVClick, &TfrmOptions::suiTabSheet1, &TfrmOptions::suiTabSheet7},
+  };
+  int i = 0;
+  for (const Step& step : steps) {
+    (frmMain->*step.command)();
+    EXPECT_EQ(frmOptions->pcOptions->ActivePage(), frmOptions->*step.page) << "step " << i;
+    EXPECT_EQ(frmOptions->pcFormats->ActivePage(), frmOptions->*step.format) << "step " << i;
+    ++i;
+  }
 }
 
 // ---- hotkeys and the schedule ---------------------------------------------------------
