@@ -45,6 +45,8 @@ static void InitMainResources() { Q_INIT_RESOURCE(Main); }
 
 TfrmMain::TfrmMain(QWidget* parent) : TForm(parent) {
   InitMainResources();
+  // The application's main window: a window of its own on the task bar, not a dialog.
+  setWindowFlags(Qt::Window);
   setupUi(this);
   suiForm1->setMenuBar(suiMainMenu1);
   suiForm1->setCaption(QString());
