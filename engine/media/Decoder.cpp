@@ -149,11 +149,11 @@ std::int64_t Decoder::CountFrames() {
         size_t size = 0;
         const uint8_t* skip = av_packet_get_side_data(s.pkt, AV_PKT_DATA_SKIP_SAMPLES, &size);
         if (skip && size >= 8) n -= std::int64_t(AV_RL32(skip)) + std::int64_t(AV_RL32(skip + 4));
-        total += std::max<std::int64_t>(n, 0);
+        total += n;  // a start skip may reach into the next frames
       }
       av_packet_unref(s.pkt);
     }
-    return total;
+    return std::max<std::int64_t>(total, 0);
   }
   std::int64_t total = 0;
   while (DecodeMore()) {
