@@ -309,8 +309,9 @@ bool Encoder::Drain() {
   }
 }
 
-void Encoder::Finish() {
-  if (!s_) return;
+FileError Encoder::Finish() {
+  if (!s_) return feNone;
+  FileError result = feNone;
   State& s = *s_;
   if (!failed_ && !s.io.writeError()) {
     if (s.swr) {
@@ -328,10 +329,13 @@ void Encoder::Finish() {
     if (ok && avcodec_send_frame(s.enc, nullptr) >= 0) Drain();
     av_write_trailer(s.oc);
     avio_flush(s.oc->pb);
+    result = CheckIo();
+    if (result == feWriteFailed && format_.kind == OutputKind::Wav) MendWavAfterFailure();
   } else if (format_.kind == OutputKind::Wav) {
     MendWavAfterFailure();
   }
   s_.reset();
+  return result;
 }
 
 // After a failed write the header still says "unknown size": give it the
