@@ -43,6 +43,9 @@ namespace {
 
 bool IsPcm(AVCodecID id) { return id >= AV_CODEC_ID_PCM_S16LE && id < AV_CODEC_ID_ADPCM_IMA_QT; }
 
+// How much of the sound handed out stays at hand for a step back.
+constexpr int kHistorySeconds = 5;
+
 std::int64_t ToFrames(std::int64_t ts, AVRational tb, int rate) {
   return av_rescale_q(ts, tb, AVRational{1, rate});
 }
@@ -56,6 +59,7 @@ bool Decoder::isOpen() const { return s_ != nullptr; }
 
 void Decoder::Close() {
   s_.reset();
+  history_.clear();
   pending_.clear();
   pendingPos_ = 0;
   position_ = 0;
@@ -133,6 +137,7 @@ FileError Decoder::OpenStream() {
   position_ = 0;
   pending_.clear();
   pendingPos_ = 0;
+  history_.clear();
   return feNone;
 }
 
@@ -249,6 +254,7 @@ std::size_t Decoder::Read(std::int16_t* out, std::size_t maxFrames) {
     if (length_ > 0) n = std::size_t(std::min<std::int64_t>(std::int64_t(n), length_ - position_));
     std::memcpy(out + done * std::size_t(channels_), pending_.data() + pendingPos_,
                 n * std::size_t(channels_) * sizeof(std::int16_t));
+    Remember(pending_.data() + pendingPos_, n);
     pendingPos_ += n * std::size_t(channels_);
     done += n;
     position_ += std::int64_t(n);
@@ -263,9 +269,22 @@ void Decoder::Skip(std::int64_t frames) {
     std::int64_t n = std::min(avail, frames);
     if (length_ > 0) n = std::min(n, length_ - position_);
     if (n <= 0) return;
+    Remember(pending_.data() + pendingPos_, std::size_t(n));
     pendingPos_ += std::size_t(n) * std::size_t(channels_);
     position_ += n;
     frames -= n;
+  }
+}
+
+void Decoder::Remember(const std::int16_t* values, std::size_t frames) {
+  if (pcm_) return;  // PCM seeks straight to the frame
+  const std::size_t keep = std::size_t(kHistorySeconds * rate_) * std::size_t(channels_);
+  if (history_.empty()) historyStart_ = position_;
+  history_.insert(history_.end(), values, values + frames * std::size_t(channels_));
+  if (history_.size() > 2 * keep) {
+    const std::size_t drop = history_.size() - keep;
+    history_.erase(history_.begin(), history_.begin() + std::ptrdiff_t(drop));
+    historyStart_ += std::int64_t(drop / std::size_t(channels_));
   }
 }
 
@@ -273,6 +292,18 @@ std::int64_t Decoder::Seek(std::int64_t frame) {
   if (!s_) return 0;
   frame = std::clamp<std::int64_t>(frame, 0, length_);
   if (frame == position_) return position_;
+  if (frame < position_ && frame >= historyStart_ && !history_.empty()) {
+    // Still at hand: the values from there on go back in front of the pending ones.
+    const std::size_t from = std::size_t(frame - historyStart_) * std::size_t(channels_);
+    std::vector<std::int16_t> again(history_.begin() + std::ptrdiff_t(from), history_.end());
+    again.insert(again.end(), pending_.begin() + std::ptrdiff_t(pendingPos_), pending_.end());
+    pending_ = std::move(again);
+    pendingPos_ = 0;
+    history_.resize(from);
+    position_ = frame;
+    return position_;
+  }
+  history_.clear();
   if (pcm_) {
     // PCM positions are exact: go straight to the frame's bytes.
     State& s = *s_;

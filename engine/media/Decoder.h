@@ -51,6 +51,11 @@ class Decoder {
   QString formatText_;
   std::vector<std::int16_t> pending_;
   std::size_t pendingPos_ = 0;  // in values
+  // The values handed out last, so that a short step back (a resume after a
+  // pause) needs no decoding from the start.
+  std::vector<std::int16_t> history_;
+  std::int64_t historyStart_ = 0;  // frame of history_[0]
+  void Remember(const std::int16_t* values, std::size_t frames);
 };
 
 }  // namespace media
