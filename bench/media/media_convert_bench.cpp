@@ -102,6 +102,9 @@ int main(int argc, char** argv) {
     f->ReadBlock(8820);
     const double t = Seconds([&] { f->SeekSample(44100 * 540, 3); });
     std::printf("| %s | %.0f |\n", ext, t * 1000);
+    for (int i = 0; i < 10; ++i) f->ReadBlock(8820);
+    const double back = Seconds([&] { f->SeekSample(44100 * 540 + 22050, 3); });
+    std::printf("| %s, a step back of 0.5 s (a resume after a pause) | %.2f |\n", ext, back * 1000);
   }
   {
     std::unique_ptr<TAudioFile> f(CreateControl<TAudioFile>());
