@@ -43,16 +43,17 @@ std::unique_ptr<TWMAFile> MakeWmaFile() {
 }
 
 QString FixtureFolder() {
-  static QTemporaryDir* dir = nullptr;
-  if (!dir) {
-    dir = new QTemporaryDir;
+  static QTemporaryDir dir;  // removed when the test program ends
+  static bool made = false;
+  if (!made) {
+    made = true;
     const QString script = qEnvironmentVariable("CANTORA_SOURCE_DIR") + "/tests/fixtures/media/make-fixtures.sh";
     QProcess p;
-    p.start("bash", {script, dir->path()});
+    p.start("bash", {script, dir.path()});
     p.waitForFinished(120000);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   }
-  return dir->path();
+  return dir.path();
 }
 
 Values Tone(int rate, int channels, double seconds, double amp) {
