@@ -45,6 +45,9 @@ bool IsPcm(AVCodecID id) { return id >= AV_CODEC_ID_PCM_S16LE && id < AV_CODEC_I
 
 // How much of the sound handed out stays at hand for a step back.
 constexpr int kHistorySeconds = 5;
+// MP3 frames decoded before the one a jump lands in: enough for the bit
+// reservoir and the filter banks to hold what decoding from the start gives.
+constexpr int kPrerollFrames = 20;
 
 std::int64_t ToFrames(std::int64_t ts, AVRational tb, int rate) {
   return av_rescale_q(ts, tb, AVRational{1, rate});
@@ -60,6 +63,8 @@ bool Decoder::isOpen() const { return s_ != nullptr; }
 void Decoder::Close() {
   s_.reset();
   history_.clear();
+  index_.clear();
+  startSkip_ = 0;
   pending_.clear();
   pendingPos_ = 0;
   position_ = 0;
@@ -138,6 +143,7 @@ FileError Decoder::OpenStream() {
   pending_.clear();
   pendingPos_ = 0;
   history_.clear();
+  seekTo_ = -1;
   return feNone;
 }
 
@@ -147,18 +153,23 @@ std::int64_t Decoder::CountFrames() {
   State& s = *s_;
   AVStream* st = s.fmt->streams[s.stream];
   if (st->codecpar->codec_id == AV_CODEC_ID_MP3) {
-    std::int64_t total = 0;
+    std::int64_t raw = 0, endDiscard = 0;
+    index_.clear();
+    startSkip_ = 0;
     while (av_read_frame(s.fmt, s.pkt) >= 0) {
       if (s.pkt->stream_index == s.stream) {
-        std::int64_t n = s.pkt->duration > 0 ? ToFrames(s.pkt->duration, st->time_base, rate_) : 0;
+        if (s.pkt->pos >= 0 && (index_.empty() || s.pkt->pos > index_.back().pos)) index_.push_back({s.pkt->pos, raw});
+        raw += s.pkt->duration > 0 ? ToFrames(s.pkt->duration, st->time_base, rate_) : 0;
         size_t size = 0;
-        const uint8_t* skip = av_packet_get_side_data(s.pkt, AV_PKT_DATA_SKIP_SAMPLES, &size);
-        if (skip && size >= 8) n -= std::int64_t(AV_RL32(skip)) + std::int64_t(AV_RL32(skip + 4));
-        total += n;  // a start skip may reach into the next frames
+        // A start skip may reach into the next frames.
+        if (const uint8_t* skip = av_packet_get_side_data(s.pkt, AV_PKT_DATA_SKIP_SAMPLES, &size); skip && size >= 8) {
+          startSkip_ += AV_RL32(skip);
+          endDiscard += AV_RL32(skip + 4);
+        }
       }
       av_packet_unref(s.pkt);
     }
-    return std::max<std::int64_t>(total, 0);
+    return std::max<std::int64_t>(raw - startSkip_ - endDiscard, 0);
   }
   std::int64_t total = 0;
   while (DecodeMore()) {
@@ -166,6 +177,29 @@ std::int64_t Decoder::CountFrames() {
     pending_.clear();
   }
   return total;
+}
+
+std::int64_t Decoder::IndexedSample(std::int64_t pos) const {
+  auto it = std::lower_bound(index_.begin(), index_.end(), pos,
+                             [](const IndexEntry& e, std::int64_t p) { return e.pos < p; });
+  return (it != index_.end() && it->pos == pos) ? it->sample : -1;
+}
+
+bool Decoder::SeekByIndex(std::int64_t frame) {
+  State& s = *s_;
+  const std::int64_t raw = frame + startSkip_;
+  auto it = std::upper_bound(index_.begin(), index_.end(), raw,
+                             [](std::int64_t v, const IndexEntry& e) { return v < e.sample; });
+  const std::ptrdiff_t i = (it - index_.begin()) - 1 - kPrerollFrames;
+  if (i < 1) return false;
+  if (av_seek_frame(s.fmt, s.stream, index_[std::size_t(i)].pos, AVSEEK_FLAG_BYTE) < 0) return false;
+  avcodec_flush_buffers(s.dec);
+  s.flushed = s.ended = false;
+  pending_.clear();
+  pendingPos_ = 0;
+  seekTo_ = raw;
+  position_ = frame;
+  return true;
 }
 
 bool Decoder::DecodeMore() {
@@ -186,8 +220,16 @@ bool Decoder::DecodeMore() {
         s.flushed = true;
         continue;
       }
-      if (s.pkt->stream_index == s.stream && avcodec_send_packet(s.dec, s.pkt) < 0 && ++errors > 1000)
-        s.ended = true;
+      if (s.pkt->stream_index == s.stream) {
+        if (!index_.empty()) {
+          // The packet's exact place in the stream, which the decoded frame
+          // carries on: the demuxer's own times are estimates after a jump.
+          const std::int64_t at = IndexedSample(s.pkt->pos);
+          s.pkt->pts = s.pkt->dts =
+              at >= 0 ? av_rescale_q(at, AVRational{1, rate_}, s.fmt->streams[s.stream]->time_base) : AV_NOPTS_VALUE;
+        }
+        if (avcodec_send_packet(s.dec, s.pkt) < 0 && ++errors > 1000) s.ended = true;
+      }
       av_packet_unref(s.pkt);
       continue;
     }
@@ -237,7 +279,23 @@ bool Decoder::DecodeMore() {
       int got = swr_convert(s.swr, &dst, room, const_cast<const std::uint8_t**>(f->extended_data), f->nb_samples);
       pending_.resize(got > 0 ? std::size_t(got) * std::size_t(channels_) : 0);
     }
+    const std::int64_t framePts = f->pts;
     av_frame_unref(f);
+    if (seekTo_ >= 0 && !pending_.empty()) {
+      // After a jump: drop what lies before the frame asked for.
+      if (framePts == AV_NOPTS_VALUE) {
+        pending_.clear();
+        continue;
+      }
+      const std::int64_t at = ToFrames(framePts, s.fmt->streams[s.stream]->time_base, rate_);
+      const std::int64_t n = std::int64_t(pending_.size()) / channels_;
+      if (at + n <= seekTo_) {
+        pending_.clear();
+        continue;
+      }
+      pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(std::max<std::int64_t>(seekTo_ - at, 0) * channels_));
+      seekTo_ = -1;
+    }
     if (!pending_.empty()) return true;
   }
   return false;
@@ -318,6 +376,7 @@ std::int64_t Decoder::Seek(std::int64_t frame) {
       return position_;
     }
   }
+  if (!index_.empty() && (frame < position_ || frame - position_ > rate_) && SeekByIndex(frame)) return position_;
   if (frame < position_) {
     // Decoders carry state from frame to frame, so an exact backward move
     // starts again from the beginning.

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(EachFormat, Seek,
                                          "wma2_44100_stereo.wma", "surround_48000_6ch.ogg",
                                          // Longer than what stays at hand for a step back.
                                          "long_44100_stereo.ogg", "long_44100_stereo.mp3",
-                                         "long_44100_stereo.wma"),
+                                         "long_44100_stereo.wma", "long_22050_mono.mp3"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            for (char& ch : name)
