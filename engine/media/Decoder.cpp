@@ -65,6 +65,7 @@ void Decoder::Close() {
   history_.clear();
   index_.clear();
   startSkip_ = 0;
+  vorbisTimes_ = false;
   pending_.clear();
   pendingPos_ = 0;
   position_ = 0;
@@ -96,6 +97,7 @@ FileError Decoder::Open(const QString& path) {
     length_ = st->duration != AV_NOPTS_VALUE ? std::min(ToFrames(st->duration, st->time_base, rate_), held) : held;
   } else if (ogg && st->duration != AV_NOPTS_VALUE && st->duration > 0) {
     length_ = ToFrames(st->duration, st->time_base, rate_);
+    vorbisTimes_ = par->codec_id == AV_CODEC_ID_VORBIS;
   } else {
     length_ = CountFrames();
     s_.reset();
@@ -185,21 +187,35 @@ std::int64_t Decoder::IndexedSample(std::int64_t pos) const {
   return (it != index_.end() && it->pos == pos) ? it->sample : -1;
 }
 
-bool Decoder::SeekByIndex(std::int64_t frame) {
+// Moves the demuxer to a little before frame and decodes up to it; false when
+// that cannot be done exactly (the stream must then start again).
+bool Decoder::Jump(std::int64_t frame) {
   State& s = *s_;
+  AVStream* st = s.fmt->streams[s.stream];
   const std::int64_t raw = frame + startSkip_;
-  auto it = std::upper_bound(index_.begin(), index_.end(), raw,
-                             [](std::int64_t v, const IndexEntry& e) { return v < e.sample; });
-  const std::ptrdiff_t i = (it - index_.begin()) - 1 - kPrerollFrames;
-  if (i < 1) return false;
-  if (av_seek_frame(s.fmt, s.stream, index_[std::size_t(i)].pos, AVSEEK_FLAG_BYTE) < 0) return false;
+  int r = -1;
+  if (!index_.empty()) {
+    auto it = std::upper_bound(index_.begin(), index_.end(), raw,
+                               [](std::int64_t v, const IndexEntry& e) { return v < e.sample; });
+    const std::ptrdiff_t i = (it - index_.begin()) - 1 - kPrerollFrames;
+    if (i < 1) return false;
+    r = av_seek_frame(s.fmt, s.stream, index_[std::size_t(i)].pos, AVSEEK_FLAG_BYTE);
+  } else if (vorbisTimes_) {
+    if (raw <= rate_) return false;
+    const std::int64_t ts = av_rescale_q(raw - rate_, AVRational{1, rate_}, st->time_base);
+    r = avformat_seek_file(s.fmt, s.stream, INT64_MIN, ts, ts, 0);
+  }
+  if (r < 0) return false;
   avcodec_flush_buffers(s.dec);
   s.flushed = s.ended = false;
   pending_.clear();
   pendingPos_ = 0;
   seekTo_ = raw;
   position_ = frame;
-  return true;
+  // The first frame decoded shows whether the jump landed before the frame asked for.
+  const bool landed = DecodeMore() && seekTo_ < 0;
+  seekTo_ = -1;
+  return landed;
 }
 
 bool Decoder::DecodeMore() {
@@ -289,6 +305,10 @@ bool Decoder::DecodeMore() {
       }
       const std::int64_t at = ToFrames(framePts, s.fmt->streams[s.stream]->time_base, rate_);
       const std::int64_t n = std::int64_t(pending_.size()) / channels_;
+      if (at > seekTo_) {
+        pending_.clear();
+        return false;  // landed after the frame
+      }
       if (at + n <= seekTo_) {
         pending_.clear();
         continue;
@@ -376,8 +396,12 @@ std::int64_t Decoder::Seek(std::int64_t frame) {
       return position_;
     }
   }
-  if (!index_.empty() && (frame < position_ || frame - position_ > rate_) && SeekByIndex(frame)) return position_;
-  if (frame < position_) {
+  bool restart = frame < position_;
+  if ((!index_.empty() || vorbisTimes_) && (restart || frame - position_ > rate_)) {
+    if (Jump(frame)) return position_;
+    restart = true;
+  }
+  if (restart) {
     // Decoders carry state from frame to frame, so an exact backward move
     // starts again from the beginning.
     s_.reset();
