@@ -94,7 +94,9 @@ FileError Decoder::Open(const QString& path) {
     // The header may claim more than the file holds (a cut recording).
     std::int64_t size = avio_size(s_->fmt->pb);
     std::int64_t held = size > dataStart_ ? (size - dataStart_) / par->block_align : 0;
-    length_ = st->duration != AV_NOPTS_VALUE ? std::min(ToFrames(st->duration, st->time_base, rate_), held) : held;
+    length_ = st->duration != AV_NOPTS_VALUE && st->duration > 0
+                  ? std::min(ToFrames(st->duration, st->time_base, rate_), held)
+                  : held;
   } else if (ogg && st->duration != AV_NOPTS_VALUE && st->duration > 0) {
     length_ = ToFrames(st->duration, st->time_base, rate_);
     vorbisTimes_ = par->codec_id == AV_CODEC_ID_VORBIS;
