@@ -188,7 +188,6 @@ FileError Encoder::Create(const QString& path, const OutputFormat& f) {
   if (avformat_write_header(s.oc, nullptr) < 0) return fail();
   const bool variable = codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
   s.frameSize = (variable || s.enc->frame_size <= 0) ? kPcmFrame : s.enc->frame_size;
-  if (!variable && s.enc->frame_size > 0) s.frameSize = s.enc->frame_size;
   s.padLastFrame = !variable && !(codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
   s.fifo = av_audio_fifo_alloc(s.enc->sample_fmt, f.channels, s.frameSize * 4);
   s.frame = av_frame_alloc();
