@@ -153,12 +153,16 @@ AudioLength AnalyzeMp3(const File& f, bool fast) {
   if (std::memcmp(x, "Xing", 4) == 0 || std::memcmp(x, "Info", 4) == 0) {
     const std::uint32_t flags = AV_RB32(x + 4);
     const std::uint8_t* p = x + 8;
-    std::int64_t frames = -1;
+    std::int64_t frames = -1, bytes = -1;
     if (flags & 1) frames = AV_RB32(p), p += 4;
-    if (flags & 2) p += 4;
+    if (flags & 2) bytes = AV_RB32(p), p += 4;
     if (flags & 4) p += 100;
     if (flags & 8) p += 4;
-    if (frames >= 0) {
+    // A cut file still carries the tag of the whole one.
+    const std::int64_t held = f.size() - start;
+    const bool cut = bytes > held + 1024;
+    if (frames >= 0 && cut && fast) return {frames * h.samples * held / bytes, h.rate};
+    if (frames >= 0 && !cut) {
       std::int64_t total = frames * h.samples;
       if (p + 24 <= fr + sizeof fr &&
           (std::memcmp(p, "LAME", 4) == 0 || std::memcmp(p, "Lavf", 4) == 0 || std::memcmp(p, "Lavc", 4) == 0)) {
@@ -169,7 +173,7 @@ AudioLength AnalyzeMp3(const File& f, bool fast) {
     }
   }
   const std::uint8_t* vbri = fr + 4 + 32;
-  if (std::memcmp(vbri, "VBRI", 4) == 0) return {std::int64_t(AV_RB32(vbri + 14)) * h.samples, h.rate};
+  if (std::memcmp(vbri, "VBRI", 4) == 0 && std::int64_t(AV_RB32(vbri + 10)) <= f.size() - start + 1024) return {std::int64_t(AV_RB32(vbri + 14)) * h.samples, h.rate};
 
   std::int64_t end = f.size();
   std::uint8_t tag[3];

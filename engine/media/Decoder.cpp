@@ -43,6 +43,12 @@ namespace {
 
 bool IsPcm(AVCodecID id) { return id >= AV_CODEC_ID_PCM_S16LE && id < AV_CODEC_ID_ADPCM_IMA_QT; }
 
+// How much of the sound handed out stays at hand for a step back.
+constexpr int kHistorySeconds = 5;
+// MP3 frames decoded before the one a jump lands in: enough for the bit
+// reservoir and the filter banks to hold what decoding from the start gives.
+constexpr int kPrerollFrames = 20;
+
 std::int64_t ToFrames(std::int64_t ts, AVRational tb, int rate) {
   return av_rescale_q(ts, tb, AVRational{1, rate});
 }
@@ -56,6 +62,10 @@ bool Decoder::isOpen() const { return s_ != nullptr; }
 
 void Decoder::Close() {
   s_.reset();
+  history_.clear();
+  index_.clear();
+  startSkip_ = 0;
+  vorbisTimes_ = false;
   pending_.clear();
   pendingPos_ = 0;
   position_ = 0;
@@ -84,9 +94,12 @@ FileError Decoder::Open(const QString& path) {
     // The header may claim more than the file holds (a cut recording).
     std::int64_t size = avio_size(s_->fmt->pb);
     std::int64_t held = size > dataStart_ ? (size - dataStart_) / par->block_align : 0;
-    length_ = st->duration != AV_NOPTS_VALUE ? std::min(ToFrames(st->duration, st->time_base, rate_), held) : held;
+    length_ = st->duration != AV_NOPTS_VALUE && st->duration > 0
+                  ? std::min(ToFrames(st->duration, st->time_base, rate_), held)
+                  : held;
   } else if (ogg && st->duration != AV_NOPTS_VALUE && st->duration > 0) {
     length_ = ToFrames(st->duration, st->time_base, rate_);
+    vorbisTimes_ = par->codec_id == AV_CODEC_ID_VORBIS;
   } else {
     length_ = CountFrames();
     s_.reset();
@@ -133,6 +146,8 @@ FileError Decoder::OpenStream() {
   position_ = 0;
   pending_.clear();
   pendingPos_ = 0;
+  history_.clear();
+  seekTo_ = -1;
   return feNone;
 }
 
@@ -142,18 +157,23 @@ std::int64_t Decoder::CountFrames() {
   State& s = *s_;
   AVStream* st = s.fmt->streams[s.stream];
   if (st->codecpar->codec_id == AV_CODEC_ID_MP3) {
-    std::int64_t total = 0;
+    std::int64_t raw = 0, endDiscard = 0;
+    index_.clear();
+    startSkip_ = 0;
     while (av_read_frame(s.fmt, s.pkt) >= 0) {
       if (s.pkt->stream_index == s.stream) {
-        std::int64_t n = s.pkt->duration > 0 ? ToFrames(s.pkt->duration, st->time_base, rate_) : 0;
+        if (s.pkt->pos >= 0 && (index_.empty() || s.pkt->pos > index_.back().pos)) index_.push_back({s.pkt->pos, raw});
+        raw += s.pkt->duration > 0 ? ToFrames(s.pkt->duration, st->time_base, rate_) : 0;
         size_t size = 0;
-        const uint8_t* skip = av_packet_get_side_data(s.pkt, AV_PKT_DATA_SKIP_SAMPLES, &size);
-        if (skip && size >= 8) n -= std::int64_t(AV_RL32(skip)) + std::int64_t(AV_RL32(skip + 4));
-        total += std::max<std::int64_t>(n, 0);
+        // A start skip may reach into the next frames.
+        if (const uint8_t* skip = av_packet_get_side_data(s.pkt, AV_PKT_DATA_SKIP_SAMPLES, &size); skip && size >= 8) {
+          startSkip_ += AV_RL32(skip);
+          endDiscard += AV_RL32(skip + 4);
+        }
       }
       av_packet_unref(s.pkt);
     }
-    return total;
+    return std::max<std::int64_t>(raw - startSkip_ - endDiscard, 0);
   }
   std::int64_t total = 0;
   while (DecodeMore()) {
@@ -161,6 +181,43 @@ std::int64_t Decoder::CountFrames() {
     pending_.clear();
   }
   return total;
+}
+
+std::int64_t Decoder::IndexedSample(std::int64_t pos) const {
+  auto it = std::lower_bound(index_.begin(), index_.end(), pos,
+                             [](const IndexEntry& e, std::int64_t p) { return e.pos < p; });
+  return (it != index_.end() && it->pos == pos) ? it->sample : -1;
+}
+
+// Moves the demuxer to a little before frame and decodes up to it; false when
+// that cannot be done exactly (the stream must then start again).
+bool Decoder::Jump(std::int64_t frame) {
+  State& s = *s_;
+  AVStream* st = s.fmt->streams[s.stream];
+  const std::int64_t raw = frame + startSkip_;
+  int r = -1;
+  if (!index_.empty()) {
+    auto it = std::upper_bound(index_.begin(), index_.end(), raw,
+                               [](std::int64_t v, const IndexEntry& e) { return v < e.sample; });
+    const std::ptrdiff_t i = (it - index_.begin()) - 1 - kPrerollFrames;
+    if (i < 1) return false;
+    r = av_seek_frame(s.fmt, s.stream, index_[std::size_t(i)].pos, AVSEEK_FLAG_BYTE);
+  } else if (vorbisTimes_) {
+    if (raw <= rate_) return false;
+    const std::int64_t ts = av_rescale_q(raw - rate_, AVRational{1, rate_}, st->time_base);
+    r = avformat_seek_file(s.fmt, s.stream, INT64_MIN, ts, ts, 0);
+  }
+  if (r < 0) return false;
+  avcodec_flush_buffers(s.dec);
+  s.flushed = s.ended = false;
+  pending_.clear();
+  pendingPos_ = 0;
+  seekTo_ = raw;
+  position_ = frame;
+  // The first frame decoded shows whether the jump landed before the frame asked for.
+  const bool landed = DecodeMore() && seekTo_ < 0;
+  seekTo_ = -1;
+  return landed;
 }
 
 bool Decoder::DecodeMore() {
@@ -181,8 +238,16 @@ bool Decoder::DecodeMore() {
         s.flushed = true;
         continue;
       }
-      if (s.pkt->stream_index == s.stream && avcodec_send_packet(s.dec, s.pkt) < 0 && ++errors > 1000)
-        s.ended = true;
+      if (s.pkt->stream_index == s.stream) {
+        if (!index_.empty()) {
+          // The packet's exact place in the stream, which the decoded frame
+          // carries on: the demuxer's own times are estimates after a jump.
+          const std::int64_t at = IndexedSample(s.pkt->pos);
+          s.pkt->pts = s.pkt->dts =
+              at >= 0 ? av_rescale_q(at, AVRational{1, rate_}, s.fmt->streams[s.stream]->time_base) : AV_NOPTS_VALUE;
+        }
+        if (avcodec_send_packet(s.dec, s.pkt) < 0 && ++errors > 1000) s.ended = true;
+      }
       av_packet_unref(s.pkt);
       continue;
     }
@@ -232,7 +297,27 @@ bool Decoder::DecodeMore() {
       int got = swr_convert(s.swr, &dst, room, const_cast<const std::uint8_t**>(f->extended_data), f->nb_samples);
       pending_.resize(got > 0 ? std::size_t(got) * std::size_t(channels_) : 0);
     }
+    const std::int64_t framePts = f->pts;
     av_frame_unref(f);
+    if (seekTo_ >= 0 && !pending_.empty()) {
+      // After a jump: drop what lies before the frame asked for.
+      if (framePts == AV_NOPTS_VALUE) {
+        pending_.clear();
+        continue;
+      }
+      const std::int64_t at = ToFrames(framePts, s.fmt->streams[s.stream]->time_base, rate_);
+      const std::int64_t n = std::int64_t(pending_.size()) / channels_;
+      if (at > seekTo_) {
+        pending_.clear();
+        return false;  // landed after the frame
+      }
+      if (at + n <= seekTo_) {
+        pending_.clear();
+        continue;
+      }
+      pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(std::max<std::int64_t>(seekTo_ - at, 0) * channels_));
+      seekTo_ = -1;
+    }
     if (!pending_.empty()) return true;
   }
   return false;
@@ -249,6 +334,7 @@ std::size_t Decoder::Read(std::int16_t* out, std::size_t maxFrames) {
     if (length_ > 0) n = std::size_t(std::min<std::int64_t>(std::int64_t(n), length_ - position_));
     std::memcpy(out + done * std::size_t(channels_), pending_.data() + pendingPos_,
                 n * std::size_t(channels_) * sizeof(std::int16_t));
+    Remember(pending_.data() + pendingPos_, n);
     pendingPos_ += n * std::size_t(channels_);
     done += n;
     position_ += std::int64_t(n);
@@ -263,9 +349,22 @@ void Decoder::Skip(std::int64_t frames) {
     std::int64_t n = std::min(avail, frames);
     if (length_ > 0) n = std::min(n, length_ - position_);
     if (n <= 0) return;
+    Remember(pending_.data() + pendingPos_, std::size_t(n));
     pendingPos_ += std::size_t(n) * std::size_t(channels_);
     position_ += n;
     frames -= n;
+  }
+}
+
+void Decoder::Remember(const std::int16_t* values, std::size_t frames) {
+  if (pcm_) return;  // PCM seeks straight to the frame
+  const std::size_t keep = std::size_t(kHistorySeconds * rate_) * std::size_t(channels_);
+  if (history_.empty()) historyStart_ = position_;
+  history_.insert(history_.end(), values, values + frames * std::size_t(channels_));
+  if (history_.size() > 2 * keep) {
+    const std::size_t drop = history_.size() - keep;
+    history_.erase(history_.begin(), history_.begin() + std::ptrdiff_t(drop));
+    historyStart_ += std::int64_t(drop / std::size_t(channels_));
   }
 }
 
@@ -273,6 +372,18 @@ std::int64_t Decoder::Seek(std::int64_t frame) {
   if (!s_) return 0;
   frame = std::clamp<std::int64_t>(frame, 0, length_);
   if (frame == position_) return position_;
+  if (frame < position_ && frame >= historyStart_ && !history_.empty()) {
+    // Still at hand: the values from there on go back in front of the pending ones.
+    const std::size_t from = std::size_t(frame - historyStart_) * std::size_t(channels_);
+    std::vector<std::int16_t> again(history_.begin() + std::ptrdiff_t(from), history_.end());
+    again.insert(again.end(), pending_.begin() + std::ptrdiff_t(pendingPos_), pending_.end());
+    pending_ = std::move(again);
+    pendingPos_ = 0;
+    history_.resize(from);
+    position_ = frame;
+    return position_;
+  }
+  history_.clear();
   if (pcm_) {
     // PCM positions are exact: go straight to the frame's bytes.
     State& s = *s_;
@@ -287,7 +398,12 @@ std::int64_t Decoder::Seek(std::int64_t frame) {
       return position_;
     }
   }
-  if (frame < position_) {
+  bool restart = frame < position_;
+  if ((!index_.empty() || vorbisTimes_) && (restart || frame - position_ > rate_)) {
+    if (Jump(frame)) return position_;
+    restart = true;
+  }
+  if (restart) {
     // Decoders carry state from frame to frame, so an exact backward move
     // starts again from the beginning.
     s_.reset();

@@ -51,6 +51,25 @@ class Decoder {
   QString formatText_;
   std::vector<std::int16_t> pending_;
   std::size_t pendingPos_ = 0;  // in values
+  // The values handed out last, so that a short step back (a resume after a
+  // pause) needs no decoding from the start.
+  std::vector<std::int16_t> history_;
+  std::int64_t historyStart_ = 0;  // frame of history_[0]
+  void Remember(const std::int16_t* values, std::size_t frames);
+  // MP3: where each frame starts in the file and in the stream, so that an
+  // exact seek decodes from a little before the frame, not from the start
+  // (Ogg Vorbis does the same through the times of its pages).
+  struct IndexEntry {
+    std::int64_t pos;
+    std::int64_t sample;
+  };
+  std::vector<IndexEntry> index_;
+  std::int64_t startSkip_ = 0;  // frames the decoder drops at the start
+  std::int64_t seekTo_ = -1;    // stream sample to drop up to after a jump
+  bool vorbisTimes_ = false;    // Ogg Vorbis: packet times are exact after a seek
+  bool Jump(std::int64_t frame);
+  // The stream sample where the frame at byte pos starts, -1 when not known.
+  std::int64_t IndexedSample(std::int64_t pos) const;
 };
 
 }  // namespace media

@@ -51,6 +51,7 @@ AVCodecContext* OpenVorbis(int rate, int channels, int kbps) {
   c->bit_rate = std::int64_t(kbps) * 1000;
   c->time_base = AVRational{1, rate};
   c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  c->log_level_offset = AV_LOG_TRACE;  // refusals are expected while probing
   if (avcodec_open2(c, codec, nullptr) < 0) avcodec_free_context(&c);
   return c;
 }
@@ -187,7 +188,6 @@ FileError Encoder::Create(const QString& path, const OutputFormat& f) {
   if (avformat_write_header(s.oc, nullptr) < 0) return fail();
   const bool variable = codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
   s.frameSize = (variable || s.enc->frame_size <= 0) ? kPcmFrame : s.enc->frame_size;
-  if (!variable && s.enc->frame_size > 0) s.frameSize = s.enc->frame_size;
   s.padLastFrame = !variable && !(codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
   s.fifo = av_audio_fifo_alloc(s.enc->sample_fmt, f.channels, s.frameSize * 4);
   s.frame = av_frame_alloc();
@@ -276,12 +276,18 @@ FileError Encoder::Write(const std::int16_t* values, std::size_t count) {
 bool Encoder::EncodeFromFifo(int frames) {
   State& s = *s_;
   AVFrame* f = s.frame;
-  av_frame_unref(f);
-  f->nb_samples = s.padLastFrame ? s.frameSize : frames;
-  f->format = s.enc->sample_fmt;
-  f->sample_rate = format_.rate;
-  av_channel_layout_copy(&f->ch_layout, &s.enc->ch_layout);
-  if (av_frame_get_buffer(f, 0) < 0) return false;
+  const int size = s.padLastFrame ? s.frameSize : frames;
+  // The frame's buffer is used again unless the encoder still holds it.
+  if (!f->buf[0] || f->nb_samples != size) {
+    av_frame_unref(f);
+    f->nb_samples = size;
+    f->format = s.enc->sample_fmt;
+    f->sample_rate = format_.rate;
+    av_channel_layout_copy(&f->ch_layout, &s.enc->ch_layout);
+    if (av_frame_get_buffer(f, 0) < 0) return false;
+  } else if (av_frame_make_writable(f) < 0) {
+    return false;
+  }
   if (f->nb_samples > frames)
     av_samples_set_silence(f->extended_data, frames, f->nb_samples - frames, format_.channels,
                            AVSampleFormat(f->format));
@@ -309,8 +315,9 @@ bool Encoder::Drain() {
   }
 }
 
-void Encoder::Finish() {
-  if (!s_) return;
+FileError Encoder::Finish() {
+  if (!s_) return feNone;
+  FileError result = feNone;
   State& s = *s_;
   if (!failed_ && !s.io.writeError()) {
     if (s.swr) {
@@ -328,10 +335,13 @@ void Encoder::Finish() {
     if (ok && avcodec_send_frame(s.enc, nullptr) >= 0) Drain();
     av_write_trailer(s.oc);
     avio_flush(s.oc->pb);
+    result = CheckIo();
+    if (result == feWriteFailed && format_.kind == OutputKind::Wav) MendWavAfterFailure();
   } else if (format_.kind == OutputKind::Wav) {
     MendWavAfterFailure();
   }
   s_.reset();
+  return result;
 }
 
 // After a failed write the header still says "unknown size": give it the

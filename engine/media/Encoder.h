@@ -47,8 +47,9 @@ class Encoder {
   // feNone otherwise (also after an earlier failure: later writes are dropped).
   FileError Write(const std::int16_t* values, std::size_t count);
   bool failed() const { return failed_; }
-  // Finishes the file (encoder tail, trailer, header sizes) and closes it.
-  void Finish();
+  // Finishes the file (encoder tail, trailer, header sizes) and closes it;
+  // returns the code of a write failure seen on the way.
+  FileError Finish();
 
  private:
   struct State;

@@ -28,7 +28,7 @@ class AudioFile final : public TAudioFile {
   }
 
   void CloseFile() override {
-    writer_.Finish();
+    if (const media::FileError e = writer_.Finish(); e != media::feNone) RaiseError(e);
     reader_.Close();
   }
 

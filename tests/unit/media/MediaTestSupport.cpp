@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -42,16 +43,17 @@ std::unique_ptr<TWMAFile> MakeWmaFile() {
 }
 
 QString FixtureFolder() {
-  static QTemporaryDir* dir = nullptr;
-  if (!dir) {
-    dir = new QTemporaryDir;
+  static QTemporaryDir dir;  // removed when the test program ends
+  static bool made = false;
+  if (!made) {
+    made = true;
     const QString script = qEnvironmentVariable("CANTORA_SOURCE_DIR") + "/tests/fixtures/media/make-fixtures.sh";
     QProcess p;
-    p.start("bash", {script, dir->path()});
+    p.start("bash", {script, dir.path()});
     p.waitForFinished(120000);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   }
-  return dir->path();
+  return dir.path();
 }
 
 Values Tone(int rate, int channels, double seconds, double amp) {
@@ -91,25 +93,17 @@ Values ReadAll(TAudioFile& file, int blockValues) {
 }
 
 Values DecodeWithFfmpeg(const QString& path, int channels, int* rate) {
-  QTemporaryDir dir;
-  const QString raw = dir.filePath("out.raw");
   QProcess p;
-  p.start("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", path, "-ac", QString::number(channels), "-f", "s16le",
-                     "-c:a", "pcm_s16le", raw});
+  p.start("ffmpeg", {"-nostdin", "-v", "error", "-i", path, "-ac", QString::number(channels), "-c:a", "pcm_s16le",
+                     "-bitexact", "-f", "wav", "-"});
   p.waitForFinished(60000);
-  if (p.exitCode() != 0) return {};
-  if (rate) {
-    QProcess probe;
-    probe.start("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=sample_rate", "-of",
-                            "csv=p=0", path});
-    probe.waitForFinished(30000);
-    *rate = QString::fromLatin1(probe.readAllStandardOutput()).trimmed().toInt();
-  }
-  QFile f(raw);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = f.readAll();
-  Values v(std::size_t(bytes.size()) / 2);
-  std::memcpy(v.data(), bytes.constData(), v.size() * 2);
+  const QByteArray bytes = p.readAllStandardOutput();
+  if (p.exitCode() != 0 || bytes.size() < 44) return {};
+  if (rate) *rate = qFromLittleEndian<qint32>(bytes.constData() + 24);
+  const qsizetype data = bytes.indexOf("data");
+  if (data < 0) return {};
+  Values v(std::size_t(bytes.size() - data - 8) / 2);
+  std::memcpy(v.data(), bytes.constData() + data + 8, v.size() * 2);
   return v;
 }
 

@@ -1,6 +1,8 @@
 // Every output option of the options lists, written as the recorder writes
 // (2 s of tone in 200 ms blocks), read back by the file control and by ffmpeg.
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "MediaTestSupport.h"
@@ -95,5 +97,36 @@ TEST_P(RoundTrip, WrittenFileReadsBackWithItsToneAndLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOutputOption, RoundTrip, testing::ValuesIn(AllOutputs()), CaseName);
+
+}  // namespace
+
+namespace {
+
+// A recording in progress is on its way to disk, not held back until CloseFile.
+TEST(WriteInProgress, BlocksReachTheFileBeforeItIsClosed) {
+  QTemporaryDir dir;
+  const Values tone = Tone(44100, 2, 3.0);
+  // Ogg pages hold up to a second of sound, so a part of the last one may wait.
+  const struct {
+    const char* name;
+    std::function<void(TAudioFile&)> set;
+    double shareOnDisk;
+  } outputs[] = {{"out.wav", [](TAudioFile& f) { f.SetWavFormat(44100, 2, 16); }, 0.99},
+                 {"out.ogg", [](TAudioFile& f) { f.SetOggFormat(44100, 2, 128, 0, 0, 0); }, 0.5},
+                 {"out.wma", [](TAudioFile& f) { f.SetWmaFormat(13); }, 0.8}};
+  for (const auto& o : outputs) {
+    auto file = MakeFile();
+    o.set(*file);
+    const QString path = dir.filePath(o.name);
+    file->CreateForWrite(path, 0);
+    ASSERT_EQ(file->LastFileError(), 0u);
+    for (std::size_t i = 0; i < tone.size(); i += 17640) file->WriteBlock(TSampleBlock(tone.data() + i, 17640));
+    const qint64 before = QFileInfo(path).size();
+    file->CloseFile();
+    EXPECT_GT(double(before), double(QFileInfo(path).size()) * o.shareOnDisk) << o.name;
+    // The description stays readable after closing (the status bar shows it then).
+    EXPECT_FALSE(file->FormatText().isEmpty());
+  }
+}
 
 }  // namespace
