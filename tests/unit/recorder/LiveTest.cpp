@@ -11,6 +11,7 @@
 
 #include "platform/Com.h"
 #include "platform/System.h"
+#include "settings/Option.h"
 #include "tests/fakes/FakeControls.h"
 #include "tests/unit/recorder/MainFixture.h"
 
@@ -293,6 +294,12 @@ TEST(MainWindowPicture, WhileRecording) {
   EXPECT_TRUE(menuShot.save(ArtifactsFolder() + QStringLiteral("/main-window-menu.png")));
   frmMain->muFile->hide();
   frmMain->btnStopClick();
+  // The theme reaches the other windows too.
+  frmOptions->Show();
+  ASSERT_TRUE(WaitUntil([] { return frmOptions->isVisible(); }, 3000));
+  Pump(200);
+  EXPECT_TRUE(frmOptions->screen()->grabWindow(frmOptions->winId()).save(ArtifactsFolder() + QStringLiteral("/options-dialog.png")));
+  frmOptions->hide();
   DestroyForms();
   fakes::Uninstall();
   GlobeVarFinalize();
