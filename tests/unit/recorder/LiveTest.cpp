@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTimer>
 #include <QtEndian>
 #include <cmath>
 
@@ -209,6 +210,76 @@ TEST_P(LiveRecordTest, ToneIsRecordedNamedAndBookedAsDone) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, LiveRecordTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return std::string(info.param == 0 ? "WAV" : info.param == 1 ? "OGG" : "WMA"); });
+
+// The format chosen in the options dialog and confirmed with OK is the format
+// of the next recording.
+class LiveOptionsTest : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    if (!RunKind().isEmpty()) GTEST_SKIP() << "run only in the ordinary run";
+    if (!SoundServerAvailable()) GTEST_SKIP() << "no sound server: start the test services (scripts/services)";
+    for (const char* m : kControlModules) RegisterComServer(GetSystemFolder() + QLatin1Char('/') + QLatin1String(m), true);
+    fakes::InstallMissing();
+  }
+  void TearDown() override {
+    MainWindowFixture::TearDown();
+    fakes::Uninstall();
+  }
+};
+
+TEST_F(LiveOptionsTest, RecordingAfterOkHasTheChosenOggFormat) {
+  CreateForms();
+  QuietHotkeysAndSchedule();
+  outputFolder = programFolder.path() + QStringLiteral("/out/");
+  QDir().mkpath(outputFolder);
+  frmMain->show();
+  ASSERT_TRUE(frmMain->Shown());
+  ToneFeed tone(1000);
+
+  // The user picks OGG 48000 Hz, Mono, 96 kbps and a folder, and presses OK.
+  frmOptions->pcOptions->setActivePage(frmOptions->suiTabSheet1);
+  frmOptions->pcFormats->setActivePage(frmOptions->suiTabSheet9);
+  QTimer::singleShot(0, [&] {
+    frmOptions->cboxOggFreq->setCurrentIndex(frmOptions->cboxOggFreq->findText(QStringLiteral("48000 Hz")));
+    frmOptions->cboxOggChannels->setCurrentIndex(frmOptions->cboxOggChannels->findText(QStringLiteral("Mono")));
+    frmOptions->cboxOggBitRate->setCurrentIndex(frmOptions->cboxOggBitRate->findText(QStringLiteral("96 kbps")));
+    frmOptions->edOutputPath->setText(outputFolder);
+    frmOptions->btnOptionOkClick();
+  });
+  frmOptions->ShowModal();
+  ASSERT_EQ(TGlobeVar.FOggFreq, 48000);
+  ASSERT_EQ(TGlobeVar.FOggChannels, 1);
+  ASSERT_EQ(TGlobeVar.FOggBitRate, 96);
+  ASSERT_EQ(TGlobeVar.FOutputPath, outputFolder);
+  QuietHotkeysAndSchedule();  // the settings file may have switched them on
+
+  frmMain->rgOutputFormat->setItemIndex(1);
+  auto blocks = std::make_shared<int>(0);
+  auto inner = frmMain->Recorder()->OnEndBlockRecord;
+  frmMain->Recorder()->OnEndBlockRecord = [blocks, inner](TAudioRecord* s, int n) {
+    ++*blocks;
+    inner(s, n);
+  };
+  frmMain->btnRecordClick();
+  ASSERT_TRUE(frmMain->Recording());
+  ASSERT_TRUE(WaitUntil([&] { return *blocks >= 10; }, 15000)) << *blocks << " blocks";
+  frmMain->btnStopClick();
+  const QString name = frmMain->RecordFileName();
+  ASSERT_TRUE(name.startsWith(outputFolder) && name.endsWith(QLatin1String(".ogg"))) << name.toStdString();
+
+  // What an independent reader says of the file.
+  const QString probe = RunCommand(QStringLiteral("ffprobe"),
+                                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                    QStringLiteral("a:0"), QStringLiteral("-show_entries"),
+                                    QStringLiteral("stream=codec_name,sample_rate,channels,bit_rate"),
+                                    QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), name});
+  EXPECT_TRUE(probe.contains(QStringLiteral("codec_name=vorbis"))) << probe.toStdString();
+  EXPECT_TRUE(probe.contains(QStringLiteral("sample_rate=48000"))) << probe.toStdString();
+  EXPECT_TRUE(probe.contains(QStringLiteral("channels=1"))) << probe.toStdString();
+  // The stream's nominal bit rate: a pure tone takes far fewer bits than that.
+  EXPECT_TRUE(probe.contains(QStringLiteral("bit_rate=96000"))) << probe.toStdString();
+}
 
 // Run with PULSE_SERVER naming no server.
 TEST(NoSoundServer, WindowComesUpWithAnEmptyRecordFrom) {
