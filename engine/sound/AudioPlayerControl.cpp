@@ -132,8 +132,7 @@ void AudioPlayerControl::StartPlay() {
     pa_buffer_attr attr;
     attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = uint32_t(-1);
     attr.tlength = uint32_t(pa_usec_to_bytes(kServerMs * PA_USEC_PER_MSEC, &spec));
-    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                         PA_STREAM_ADJUST_LATENCY);
+    const auto flags = pa_stream_flags_t(PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
     failed_ = true;  // until ready: a failure now is the start's own
     if (pa_stream_connect_playback(stream_, device.empty() ? nullptr : device.c_str(), &attr, flags, nullptr,
                                    nullptr) < 0) {
@@ -245,9 +244,17 @@ int64_t AudioPlayerControl::HeardFrames() const {
   const int64_t written = writtenValues_ / streamChannels_;
   if (!stream_) return heard_;
   if (drained_) return heard_ = written;
-  pa_usec_t t = 0;
-  if (pa_stream_get_time(stream_, &t) == 0)
-    heard_ = std::clamp<int64_t>(int64_t(t * uint64_t(streamRate_) / PA_USEC_PER_SEC), heard_, written);
+  // What the server has taken from us, less what waits in the device, plus
+  // the time since it said so while it plays. (The library's own
+  // interpolation runs on while the server still waits to start.)
+  const pa_timing_info* ti = pa_stream_get_timing_info(stream_);
+  if (!ti || ti->read_index_corrupt) return heard_;
+  const int64_t frameBytes = int64_t(sizeof(int16_t)) * streamChannels_;
+  int64_t usec = -int64_t(ti->sink_usec);
+  if (ti->playing) usec += std::min<int64_t>(int64_t(pa_timeval_age(&ti->timestamp)), kMaxInterpolateUs);
+  const int64_t frames =
+      std::max<int64_t>(0, ti->read_index) / frameBytes + usec * streamRate_ / int64_t(PA_USEC_PER_SEC);
+  heard_ = std::clamp<int64_t>(frames, heard_, written);
   return heard_;
 }
 
@@ -292,6 +299,10 @@ void AudioPlayerControl::OnState(pa_stream* s, void* self) {
 void AudioPlayerControl::Pump() {
   if (!stream_) return;
   const uint64_t gen = events_.Generation();
+  if (++pumpTicks_ % kTimingEveryTicks == 0) {
+    LoopLock lock(client_.Loop());
+    if (pa_operation* op = pa_stream_update_timing_info(stream_, nullptr, nullptr)) pa_operation_unref(op);
+  }
   // Each block that has been heard, in order; the handler may stop playback.
   while (true) {
     bool heardBlock = false;

@@ -22,6 +22,8 @@ class AudioPlayerControl : public TAudioPlayer {
   static constexpr int kAheadMs = 1000;    // sound kept waiting in the control
   static constexpr int kServerMs = 250;    // sound kept in the server's buffer
   static constexpr int kPumpMs = 10;       // how often heard blocks are looked for
+  static constexpr int kTimingEveryTicks = 4;          // the server's play position, every 40 ms
+  static constexpr int64_t kMaxInterpolateUs = 200000;  // no further ahead of its last word
 
   AudioPlayerControl();
   ~AudioPlayerControl() override;
@@ -95,6 +97,7 @@ class AudioPlayerControl : public TAudioPlayer {
   int outstanding_ = 0;  // requests and heard blocks not yet answered with a block
   bool endRaised_ = false;
   int64_t levelFrom_ = 0;
+  unsigned pumpTicks_ = 0;
 
   // With the loop locked.
   pa_stream* stream_ = nullptr;
