@@ -130,9 +130,10 @@ void AudioPlayerControl::StartPlay() {
     pa_stream_set_write_callback(stream_, &AudioPlayerControl::OnWrite, this);
     pa_stream_set_underflow_callback(stream_, &AudioPlayerControl::OnUnderflow, this);
     pa_buffer_attr attr;
-    attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = uint32_t(-1);
+    attr.maxlength = attr.prebuf = attr.fragsize = uint32_t(-1);
     attr.tlength = uint32_t(pa_usec_to_bytes(kServerMs * PA_USEC_PER_MSEC, &spec));
-    const auto flags = pa_stream_flags_t(PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
+    attr.minreq = uint32_t(pa_usec_to_bytes(kServerMs / 5 * PA_USEC_PER_MSEC, &spec));  // fewer, larger writes
+    const auto flags = PA_STREAM_ADJUST_LATENCY;  // the pump asks for the play position itself
     failed_ = true;  // until ready: a failure now is the start's own
     if (pa_stream_connect_playback(stream_, device.empty() ? nullptr : device.c_str(), &attr, flags, nullptr,
                                    nullptr) < 0) {
@@ -191,7 +192,13 @@ void AudioPlayerControl::QueueBlock(const TSampleBlock& Block) {
   if (Block.isNull() || Block.isEmpty()) {
     endQueued_ = true;
   } else {
-    pending_.push_back({Block.values(), 0});
+    std::vector<int16_t> values;
+    if (!spare_.empty()) {
+      values = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    values.assign(Block.values().begin(), Block.values().end());
+    pending_.push_back({std::move(values), 0});
     queuedValues_ += int64_t(Block.size());
     blockEnds_.push_back(queuedValues_ / streamChannels_);
   }
@@ -210,7 +217,10 @@ void AudioPlayerControl::WriteAvailable() {
     const std::size_t take = std::min(room - scratch_.size(), p.values.size() - p.offset);
     scratch_.insert(scratch_.end(), p.values.begin() + long(p.offset), p.values.begin() + long(p.offset + take));
     p.offset += take;
-    if (p.offset == p.values.size()) pending_.pop_front();
+    if (p.offset == p.values.size()) {
+      if (spare_.size() < 4) spare_.push_back(std::move(p.values));
+      pending_.pop_front();
+    }
   }
   // Whole frames only; the very last frame of the sound is completed with silence.
   std::size_t keep = scratch_.size() / ch * ch;
@@ -299,8 +309,8 @@ void AudioPlayerControl::OnState(pa_stream* s, void* self) {
 void AudioPlayerControl::Pump() {
   if (!stream_) return;
   const uint64_t gen = events_.Generation();
-  if (++pumpTicks_ % kTimingEveryTicks == 0) {
-    LoopLock lock(client_.Loop());
+  if (++pumpTicks_ % 2 == 0) {
+    LoopLock lock(client_.Loop());  // a fresh play position now and then; ticks between interpolate
     if (pa_operation* op = pa_stream_update_timing_info(stream_, nullptr, nullptr)) pa_operation_unref(op);
   }
   // Each block that has been heard, in order; the handler may stop playback.

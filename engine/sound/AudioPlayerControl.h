@@ -21,8 +21,7 @@ class AudioPlayerControl : public TAudioPlayer {
  public:
   static constexpr int kAheadMs = 1000;    // sound kept waiting in the control
   static constexpr int kServerMs = 250;    // sound kept in the server's buffer
-  static constexpr int kPumpMs = 10;       // how often heard blocks are looked for
-  static constexpr int kTimingEveryTicks = 4;          // the server's play position, every 40 ms
+  static constexpr int kPumpMs = 40;       // how often heard blocks are looked for
   static constexpr int64_t kMaxInterpolateUs = 200000;  // no further ahead of its last word
 
   AudioPlayerControl();
@@ -110,6 +109,7 @@ class AudioPlayerControl : public TAudioPlayer {
   bool endQueued_ = false, draining_ = false, drained_ = false, failed_ = false;
   int underruns_ = 0;
   SampleHistory history_;
+  std::vector<std::vector<int16_t>> spare_;  // buffers of played blocks, used again
   std::vector<int16_t> scratch_;
   std::vector<float> work_;
 };

@@ -20,7 +20,7 @@ namespace sound {
 class AudioRecordControl : public TAudioRecord {
  public:
   static constexpr int kTimerIntervalMs = 50;
-  static constexpr int kFragmentMs = 20;
+  static constexpr int kFragmentMs = 40;
 
   AudioRecordControl();
   ~AudioRecordControl() override;
