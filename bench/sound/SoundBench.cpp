@@ -39,6 +39,14 @@ long Wakeups() {
   return u.ru_nvcsw;
 }
 
+// The event loop the controls raise their events through, made after the fork.
+struct BenchApp {
+  int argc = 1;
+  char name[12] = "sound_bench";
+  char* argv[2] = {name, nullptr};
+  QCoreApplication app{argc, argv};
+};
+
 // Follows a stream of pattern frames: where it began, how far it ran in order, the first break.
 struct Follower {
   int64_t first = -1, next = -1, breaks = 0;
@@ -86,10 +94,8 @@ int Capture(double seconds) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     _exit(0);
   }
-  int argc = 1;
-  char arg0[] = "sound_bench";
-  char* argv[] = {arg0, nullptr};
-  QCoreApplication app(argc, argv);
+  BenchApp bench;
+  QCoreApplication& app = bench.app;
   sound::AudioRecordControl rec;
   rec.SetCaptureFormat(kRate, kChannels);
   rec.setBufferSize(rec.GetBufferSizeFor(200));
@@ -142,10 +148,8 @@ int Playback(double seconds) {
   }
   close(pipeFd[1]);
   std::this_thread::sleep_for(std::chrono::seconds(1));  // the listener is there by then
-  int argc = 1;
-  char arg0[] = "sound_bench";
-  char* argv[] = {arg0, nullptr};
-  QCoreApplication app(argc, argv);
+  BenchApp bench;
+  QCoreApplication& app = bench.app;
   sound::AudioPlayerControl player;
   player.SetPlayFormat(kRate, kChannels);
   player.setTimerInterval(80);

@@ -160,6 +160,30 @@ TEST_F(SoundCapture, LevelsAndDisplayDataFollowAToneAtThreeAmplitudes) {
   EXPECT_EQ(errors_, 0);
 }
 
+TEST_F(SoundCapture, SelectingALineSwitchesARunningCapture) {
+  int mic = -1, speaker = -1;
+  for (int i = 0; i <= rec_.srcInputHigh(); ++i) {
+    rec_.setSrcInput(int16_t(i));
+    if (rec_.srcInputName() == "TestMic") mic = i;
+    if (rec_.srcInputName() == "Monitor of TestSpeaker") speaker = i;
+  }
+  ASSERT_GT(mic, 0);
+  ASSERT_GT(speaker, 0);
+  feeder_->SetGenerator(Sine(440, 0.5));
+  rec_.setSrcInput(int16_t(mic));
+  rec_.setSrcSelect(true);
+  rec_.StartCapture();
+  EXPECT_TRUE(WaitUntil([&] { return left_ == 50; }, 5000)) << left_;
+  rec_.setSrcInput(int16_t(speaker));  // nothing plays there
+  rec_.setSrcSelect(true);
+  EXPECT_TRUE(WaitUntil([&] { return left_ == 0; }, 5000)) << left_;
+  rec_.setSrcInput(int16_t(mic));
+  rec_.setSrcSelect(true);
+  EXPECT_TRUE(WaitUntil([&] { return left_ == 50; }, 5000)) << left_;
+  rec_.StopCapture();
+  EXPECT_EQ(errors_, 0);
+}
+
 TEST_F(SoundCapture, FiltersSwitchedDuringCaptureCutLowAndHighTones) {
   struct Case {
     const char* name;
