@@ -3,6 +3,8 @@
 // rely on, positions follow what is heard, and the equalizer shapes the sound.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+#include <QTimer>
 #include <cmath>
 #include <random>
 
@@ -56,6 +58,8 @@ struct Played {
   std::vector<std::pair<int64_t, int64_t>> positions;  // (CurrentSamples, monitor frames) at each timer
   int blocks = 0;
   int played = 0;
+  std::string inBox;  // events raised while a message box was open
+  std::vector<std::pair<int64_t, std::vector<int16_t>>> shown;  // (PlayedSamples, GetDisplayData(64))
 };
 
 class SoundPlayback : public ::testing::Test {
@@ -88,6 +92,18 @@ class SoundPlayback : public ::testing::Test {
       p.QueueBlock(TSampleBlock(sound.data() + next, n));
       next += n;
     };
+    // A message box open for a while from the first block heard on: the
+    // events go on inside its loop.
+    bool boxOpened = false;
+    auto openBox = [&] {
+      QMessageBox box(QMessageBox::Information, "Cantora Audio Recorder", "busy");
+      const std::size_t before = out.events.size();
+      QTimer::singleShot(1300, &box, [&] {
+        out.inBox = out.events.substr(before);
+        box.accept();
+      });
+      box.exec();
+    };
     bool ended = false;
     p.OnRequestOnLoadBlock = [&](TAudioPlayer*) {
       out.events += 'R';
@@ -96,6 +112,10 @@ class SoundPlayback : public ::testing::Test {
     p.OnEndBlockPlay = [&](TAudioPlayer*) {
       out.events += 'B';
       feed();
+      if (!boxOpened) {
+        boxOpened = true;
+        QTimer::singleShot(0, openBox);
+      }
     };
     p.OnEndPlay = [&](TAudioPlayer*) {
       out.events += 'E';
@@ -107,6 +127,10 @@ class SoundPlayback : public ::testing::Test {
     p.OnTimer = [&](TAudioPlayer*, int current, int, int) {
       out.events += 'T';
       if (current > 0) out.positions.emplace_back(current, monitor.Frames());
+      if (current > kRate / 2 && out.shown.size() < 3) {
+        TSampleBlock shown = p.GetDisplayData(64);
+        out.shown.emplace_back(p.PlayedSamples(), shown.release());
+      }
     };
     p.StartPlay();
     out.events += 'S';
@@ -161,6 +185,16 @@ TEST_F(SoundPlayback, QueuedSoundIsHeardInTheFeedingOrder) {
     ASSERT_GT(r.positions.size(), 10u);
     for (const auto& [played, monitorFrames] : r.positions)
       EXPECT_NEAR(double(played), double(monitorFrames - r.lag), 0.05 * kRate);
+
+    // Display data are the latest values heard.
+    ASSERT_FALSE(r.shown.empty());
+    for (const auto& [played, values] : r.shown) {
+      const auto at = std::search(sound.begin(), sound.end(), values.begin(), values.end());
+      ASSERT_NE(at, sound.end());
+      EXPECT_NEAR(double((at - sound.begin()) / kChannels + 32), double(played), 0.01 * kRate);
+    }
+    EXPECT_NE(r.inBox.find('T'), std::string::npos) << r.inBox;
+    EXPECT_NE(r.inBox.find('B'), std::string::npos) << r.inBox;
   }
 }
 
