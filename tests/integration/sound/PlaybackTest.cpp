@@ -198,6 +198,14 @@ TEST_F(SoundPlayback, QueuedSoundIsHeardInTheFeedingOrder) {
   }
 }
 
+TEST_F(SoundPlayback, AnEmptyFileEndsAtOnce) {
+  const Played r = Play({}, 200);
+  std::string order = r.events;
+  order.erase(std::remove(order.begin(), order.end(), 'T'), order.end());
+  EXPECT_EQ(order, "SRE");
+  EXPECT_EQ(r.played, 0);
+}
+
 TEST_F(SoundPlayback, EqualizerBandRaisesAToneAtItsCentre) {
   struct Case {
     const char* name;
