@@ -130,10 +130,10 @@ void AudioPlayerControl::StartPlay() {
     pa_stream_set_write_callback(stream_, &AudioPlayerControl::OnWrite, this);
     pa_stream_set_underflow_callback(stream_, &AudioPlayerControl::OnUnderflow, this);
     pa_buffer_attr attr;
-    attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = uint32_t(-1);
+    attr.maxlength = attr.prebuf = attr.fragsize = uint32_t(-1);
     attr.tlength = uint32_t(pa_usec_to_bytes(kServerMs * PA_USEC_PER_MSEC, &spec));
-    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                         PA_STREAM_ADJUST_LATENCY);
+    attr.minreq = uint32_t(pa_usec_to_bytes(kServerMs / 5 * PA_USEC_PER_MSEC, &spec));  // fewer, larger writes
+    const auto flags = PA_STREAM_ADJUST_LATENCY;  // the pump asks for the play position itself
     failed_ = true;  // until ready: a failure now is the start's own
     if (pa_stream_connect_playback(stream_, device.empty() ? nullptr : device.c_str(), &attr, flags, nullptr,
                                    nullptr) < 0) {
@@ -192,7 +192,13 @@ void AudioPlayerControl::QueueBlock(const TSampleBlock& Block) {
   if (Block.isNull() || Block.isEmpty()) {
     endQueued_ = true;
   } else {
-    pending_.push_back({Block.values(), 0});
+    std::vector<int16_t> values;
+    if (!spare_.empty()) {
+      values = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    values.assign(Block.values().begin(), Block.values().end());
+    pending_.push_back({std::move(values), 0});
     queuedValues_ += int64_t(Block.size());
     blockEnds_.push_back(queuedValues_ / streamChannels_);
   }
@@ -211,7 +217,10 @@ void AudioPlayerControl::WriteAvailable() {
     const std::size_t take = std::min(room - scratch_.size(), p.values.size() - p.offset);
     scratch_.insert(scratch_.end(), p.values.begin() + long(p.offset), p.values.begin() + long(p.offset + take));
     p.offset += take;
-    if (p.offset == p.values.size()) pending_.pop_front();
+    if (p.offset == p.values.size()) {
+      if (spare_.size() < 4) spare_.push_back(std::move(p.values));
+      pending_.pop_front();
+    }
   }
   // Whole frames only; the very last frame of the sound is completed with silence.
   std::size_t keep = scratch_.size() / ch * ch;
@@ -245,9 +254,17 @@ int64_t AudioPlayerControl::HeardFrames() const {
   const int64_t written = writtenValues_ / streamChannels_;
   if (!stream_) return heard_;
   if (drained_) return heard_ = written;
-  pa_usec_t t = 0;
-  if (pa_stream_get_time(stream_, &t) == 0)
-    heard_ = std::clamp<int64_t>(int64_t(t * uint64_t(streamRate_) / PA_USEC_PER_SEC), heard_, written);
+  // What the server has taken from us, less what waits in the device, plus
+  // the time since it said so while it plays. (The library's own
+  // interpolation runs on while the server still waits to start.)
+  const pa_timing_info* ti = pa_stream_get_timing_info(stream_);
+  if (!ti || ti->read_index_corrupt) return heard_;
+  const int64_t frameBytes = int64_t(sizeof(int16_t)) * streamChannels_;
+  int64_t usec = -int64_t(ti->sink_usec);
+  if (ti->playing) usec += std::min<int64_t>(int64_t(pa_timeval_age(&ti->timestamp)), kMaxInterpolateUs);
+  const int64_t frames =
+      std::max<int64_t>(0, ti->read_index) / frameBytes + usec * streamRate_ / int64_t(PA_USEC_PER_SEC);
+  heard_ = std::clamp<int64_t>(frames, heard_, written);
   return heard_;
 }
 
@@ -292,6 +309,10 @@ void AudioPlayerControl::OnState(pa_stream* s, void* self) {
 void AudioPlayerControl::Pump() {
   if (!stream_) return;
   const uint64_t gen = events_.Generation();
+  if (++pumpTicks_ % 2 == 0) {
+    LoopLock lock(client_.Loop());  // a fresh play position now and then; ticks between interpolate
+    if (pa_operation* op = pa_stream_update_timing_info(stream_, nullptr, nullptr)) pa_operation_unref(op);
+  }
   // Each block that has been heard, in order; the handler may stop playback.
   while (true) {
     bool heardBlock = false;

@@ -21,7 +21,8 @@ class AudioPlayerControl : public TAudioPlayer {
  public:
   static constexpr int kAheadMs = 1000;    // sound kept waiting in the control
   static constexpr int kServerMs = 250;    // sound kept in the server's buffer
-  static constexpr int kPumpMs = 10;       // how often heard blocks are looked for
+  static constexpr int kPumpMs = 40;       // how often heard blocks are looked for
+  static constexpr int64_t kMaxInterpolateUs = 200000;  // no further ahead of its last word
 
   AudioPlayerControl();
   ~AudioPlayerControl() override;
@@ -95,6 +96,7 @@ class AudioPlayerControl : public TAudioPlayer {
   int outstanding_ = 0;  // requests and heard blocks not yet answered with a block
   bool endRaised_ = false;
   int64_t levelFrom_ = 0;
+  unsigned pumpTicks_ = 0;
 
   // With the loop locked.
   pa_stream* stream_ = nullptr;
@@ -107,6 +109,7 @@ class AudioPlayerControl : public TAudioPlayer {
   bool endQueued_ = false, draining_ = false, drained_ = false, failed_ = false;
   int underruns_ = 0;
   SampleHistory history_;
+  std::vector<std::vector<int16_t>> spare_;  // buffers of played blocks, used again
   std::vector<int16_t> scratch_;
   std::vector<float> work_;
 };

@@ -71,6 +71,8 @@ void AudioRecordControl::setSrcSelect(bool value) {
   EnsureLines();
   if (!lines_.Exists(srcInput_)) return;
   selectedLine_ = srcInput_;
+  // By name, so the choice stays with its device when others come or go.
+  selectedDevice_ = lines_.StreamDevice(selectedLine_);
   // A running capture goes on from the new line without a break in its stream.
   LoopLock lock(client_.Loop());
   if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY) {
@@ -123,9 +125,7 @@ void AudioRecordControl::StartCapture() {
     });
   };
   if (!client_.EnsureConnected()) return fail(client_.LastError());
-  EnsureLines();
-  if (!lines_.Exists(selectedLine_)) selectedLine_ = 0;
-  const std::string device = lines_.StreamDevice(selectedLine_);
+  const std::string device = selectedDevice_;
   {
     LoopLock lock(client_.Loop());
     streamRate_ = rate_;

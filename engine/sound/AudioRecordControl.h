@@ -20,7 +20,7 @@ namespace sound {
 class AudioRecordControl : public TAudioRecord {
  public:
   static constexpr int kTimerIntervalMs = 50;
-  static constexpr int kFragmentMs = 20;
+  static constexpr int kFragmentMs = 40;
 
   AudioRecordControl();
   ~AudioRecordControl() override;
@@ -87,6 +87,7 @@ class AudioRecordControl : public TAudioRecord {
   int bufferSize_ = 44100 * 2 / 5;
   int16_t devInput_ = 0, srcInput_ = 0;
   int selectedLine_ = 0;
+  std::string selectedDevice_;  // the server's name of the selected line; empty: the default
   bool highPassOn_ = false, lowPassOn_ = false, notchOn_ = false;
   float highPassHz_ = 100, lowPassHz_ = 8000, notchHz_ = 50;
 

@@ -20,7 +20,16 @@ class SampleHistory {
   int64_t End() const { return end_; }
 
   void Append(const int16_t* values, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) ring_[std::size_t((end_ + int64_t(i)) % int64_t(ring_.size()))] = values[i];
+    const std::size_t size = ring_.size();
+    if (count > size) {  // only the newest fit
+      end_ += int64_t(count - size);
+      values += count - size;
+      count = size;
+    }
+    const std::size_t at = std::size_t(end_ % int64_t(size));
+    const std::size_t first = std::min(count, size - at);
+    std::copy(values, values + first, ring_.begin() + long(at));
+    std::copy(values + first, values + count, ring_.begin());
     end_ += int64_t(count);
   }
 
@@ -28,10 +37,13 @@ class SampleHistory {
   std::vector<int16_t> Copy(int64_t until, std::size_t count) const {
     std::vector<int16_t> out(count, 0);
     until = std::min(until, end_);
-    const int64_t oldest = std::max<int64_t>(0, end_ - int64_t(ring_.size()));
-    for (std::size_t i = 0; i < count; ++i) {
-      const int64_t pos = until - int64_t(count) + int64_t(i);
-      if (pos >= oldest && pos < until) out[i] = ring_[std::size_t(pos % int64_t(ring_.size()))];
+    const int64_t size = int64_t(ring_.size());
+    const int64_t from = std::max({until - int64_t(count), end_ - size, int64_t(0)});
+    for (int64_t pos = from; pos < until;) {
+      const int64_t at = pos % size, run = std::min(until - pos, size - at);
+      std::copy(ring_.begin() + long(at), ring_.begin() + long(at + run),
+                out.begin() + long(pos - (until - int64_t(count))));
+      pos += run;
     }
     return out;
   }
