@@ -18,7 +18,10 @@ AudioRecordControl::AudioRecordControl() : timer_(new QTimer(events_.Context()))
   QObject::connect(timer_, &QTimer::timeout, events_.Context(), [this] { Tick(); });
 }
 
-AudioRecordControl::~AudioRecordControl() { StopCapture(); }
+AudioRecordControl::~AudioRecordControl() {
+  OnEndBlockRecord = nullptr;  // nobody takes blocks from a control that goes
+  StopCapture();
+}
 
 int AudioRecordControl::GetBufferSizeFor(int Ms) { return int(int64_t(rate_) * channels_ * Ms / 1000); }
 
@@ -196,13 +199,23 @@ void AudioRecordControl::CloseStream() {
 
 void AudioRecordControl::StopCapture() {
   timer_->stop();
+  std::size_t pending = 0;
   {
     LoopLock lock(client_.Loop());
+    // What the server has handed over so far still belongs to this run.
+    if (stream_ && !failed_ && pa_stream_get_state(stream_) == PA_STREAM_READY) ReadAvailable(stream_);
     CloseStream();
     // After the stream is gone no callback can queue an event of this run.
     events_.NextGeneration();
-    partial_.clear();
+    std::lock_guard<std::mutex> g(mutex_);
+    if (!partial_.empty()) blocks_.emplace_back(std::move(partial_));
+    partial_ = std::vector<int16_t>();
+    pending = blocks_.size();
   }
+  // Every block captured before the stop is handed over now, the last one
+  // short, so a pause or a stop loses none of the sound: the program writes
+  // them before it closes its file. No event comes after this returns.
+  while (pending-- > 0 && OnEndBlockRecord) OnEndBlockRecord(this, ++blockNumber_);
   std::lock_guard<std::mutex> g(mutex_);
   blocks_.clear();
 }

@@ -141,6 +141,33 @@ TEST_F(SoundCapture, PatternArrivesWholeAndInOrderWhileTheGuiIsBusy) {
   rec_.StopCapture();
 }
 
+TEST_F(SoundCapture, APauseHandsOverEverySampleCapturedBeforeIt) {
+  rec_.StartCapture();
+  WaitBlocks(1);
+  feeder_->PlayFrames(Pattern(), 20 * kRate);
+  for (int pause = 0; pause < 3; ++pause) {
+    WaitBlocks(3);
+    Pump(37 * (pause + 1));  // stop somewhere inside a block
+    const std::size_t before = sizes_.size();
+    rec_.StopCapture();
+    // The blocks still on their way, the last one short, arrive inside the call.
+    ASSERT_GT(sizes_.size(), before);
+    for (std::size_t i = 0; i + 1 < sizes_.size(); ++i) EXPECT_EQ(sizes_[i], std::size_t(rec_.BufferSize()));
+    EXPECT_LE(sizes_.back(), std::size_t(rec_.BufferSize()));
+    // The newest values the control took from the server are the last ones handed over.
+    const TSampleBlock latest = rec_.GetDisplayData(64);
+    ASSERT_EQ(latest.size(), 64u);
+    ASSERT_GE(stream_.size(), 64u);
+    EXPECT_TRUE(std::equal(latest.values().begin(), latest.values().end(), stream_.end() - 64)) << "pause " << pause;
+    const std::size_t after = sizes_.size();
+    Pump(100);
+    EXPECT_EQ(sizes_.size(), after);  // and nothing after it
+    sizes_.clear();
+    rec_.StartCapture();
+  }
+  rec_.StopCapture();
+}
+
 TEST_F(SoundCapture, LevelsAndDisplayDataFollowAToneAtThreeAmplitudes) {
   rec_.StartCapture();
   for (double amplitude : {0.25, 0.9, 0.5}) {
