@@ -67,3 +67,18 @@ TEST(ClassRegistry, TheSystemFolderHoldsTheProgramsModules) {
 }
 
 }  // namespace
+
+namespace {
+
+// The help file that Help opens lies in the program folder as a compiled help file with every page.
+TEST(HelpFile, IsCompiledIntoTheProgramFolder) {
+  QFile chm(GetSystemFolder() + QStringLiteral("/TolvexHelp.chm"));
+  ASSERT_TRUE(chm.open(QIODevice::ReadOnly)) << chm.fileName().toStdString();
+  const QByteArray data = chm.readAll();
+  EXPECT_TRUE(data.startsWith("ITSF"));
+  for (const char* page : {"/index.html", "/recording.html", "/playback.html", "/player.html", "/options.html",
+                           "/schedule.html", "/hotkeys.html"})
+    EXPECT_TRUE(data.contains(page)) << page;
+}
+
+}  // namespace
