@@ -61,6 +61,14 @@ class PlaybackTest : public MainWindowFixture {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(Row(i)).center());
   }
   void ClickPause() { QTest::mouseClick(frmMain->btnPause, Qt::LeftButton); }
+  // Through the window, as the system delivers it, so the application knows which buttons are down.
+  QPoint InWindow(QPoint atBar) const {
+    return frmMain->windowHandle()->mapFromGlobal(frmMain->tbPlaybackProgress->mapToGlobal(atBar));
+  }
+  void PressOverBar(Qt::MouseButton button, QPoint at) { QTest::mousePress(frmMain->windowHandle(), button, {}, InWindow(at)); }
+  void ReleaseOverBar(Qt::MouseButton button, QPoint at = {5, 5}) {
+    QTest::mouseRelease(frmMain->windowHandle(), button, {}, InWindow(at));
+  }
 
   QDateTime now = QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30));
 };
@@ -222,10 +230,12 @@ TEST_F(PlaybackTest, PositionGoesOnFromTheBaseAfterPauseResumeAndSeek) {
   EXPECT_EQ(Status(0), "Playing: 00 : 00 : 03");
   EXPECT_EQ(Bar(), 300);
 
-  // A seek to the middle: output stops, the file moves, output starts with one block queued.
+  // A seek to the middle, by the release of a right button over the bar: output
+  // stops, the file moves, output starts with one block queued.
   frmMain->tbPlaybackProgress->setPosition(500);
   Calls().clear();
-  frmMain->tbPlaybackProgressMouseUp();
+  PressOverBar(Qt::RightButton, {5, 5});
+  ReleaseOverBar(Qt::RightButton);
   EXPECT_EQ(Calls(), (QStringList{"P.StopPlay", QStringLiteral("F0.SeekSample(%1,3)").arg(5 * kRate), "P.StartPlay",
                                   QStringLiteral("F0.ReadBlock(%1)").arg(kSecond),
                                   QStringLiteral("P.QueueBlock(%1)").arg(kSecond)}));
@@ -267,11 +277,9 @@ TEST_F(PlaybackTest, HeldLeftButtonInsideTheBarFreezesIt) {
   Start(1, 10);
   ClickRow(0);
   TsuiTrackBar* bar = frmMain->tbPlaybackProgress;
-  QWindow* window = frmMain->windowHandle();
-  ASSERT_NE(window, nullptr);
+  ASSERT_NE(frmMain->windowHandle(), nullptr);
   const QPoint pressAt = bar->rect().center();
-  // Through the window, as the system delivers it, so the application knows the button is down.
-  QTest::mousePress(window, Qt::LeftButton, {}, window->mapFromGlobal(bar->mapToGlobal(pressAt)));
+  PressOverBar(Qt::LeftButton, pressAt);
   ASSERT_TRUE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
 
   struct Case {
@@ -302,7 +310,7 @@ TEST_F(PlaybackTest, HeldLeftButtonInsideTheBarFreezesIt) {
   QCursor::setPos(bar->mapToGlobal(pressAt));
   bar->setPosition(600);
   Calls().clear();
-  QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(bar->mapToGlobal(pressAt)));
+  ReleaseOverBar(Qt::LeftButton, pressAt);
   EXPECT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
   EXPECT_TRUE(Calls().contains(QStringLiteral("F0.SeekSample(%1,3)").arg(MulDiv(Bar(), 10 * kRate, 1000))))
       << Calls().join(" ").toStdString();
