@@ -4,13 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 
 #include "platform/Application.h"
 #include "platform/Com.h"
+#include "platform/KeyState.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
 #include "player/Player.h"
@@ -38,6 +42,33 @@ bool SameSecond(const QDateTime& a, const QDateTime& b) {
   return a.date() == b.date() && ta.hour() == tb.hour() && ta.minute() == tb.minute() && ta.second() == tb.second();
 }
 
+// Holds back the user's mouse and keys from the record list while the window
+// does not allow its selection to change; the list's own work goes on.
+class TSelectionGuard : public QObject {
+ public:
+  TSelectionGuard(QObject* parent, std::function<bool()> allowed) : QObject(parent), allowed_(std::move(allowed)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        return !allowed_();
+      case QEvent::MouseMove:
+        return static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton && !allowed_();
+      case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return key != Qt::Key_Tab && key != Qt::Key_Backtab && !allowed_();
+      }
+      default:
+        return QObject::eventFilter(watched, event);
+    }
+  }
+
+ private:
+  std::function<bool()> allowed_;
+};
+
 }  // namespace
 
 // The layout's pictures live in the program library's resources.
@@ -58,6 +89,13 @@ TfrmMain::TfrmMain(QWidget* parent) : TForm(parent) {
   for (int i = 0; i < 5; ++i) lvRecordList->setColumnWidth(i, kWidths[i]);
   lvRecordList->header()->setSectionsClickable(false);
   lvRecordList->header()->setSectionsMovable(false);
+  auto* guard = new TSelectionGuard(lvRecordList, [this] {
+    bool allow = true;
+    lvRecordListChanging(allow);
+    return allow;
+  });
+  lvRecordList->installEventFilter(guard);
+  lvRecordList->viewport()->installEventFilter(guard);
 
   QFile background(QStringLiteral(":/cantora/background.jpg"));
   if (background.open(QIODevice::ReadOnly)) Image1->setPicture(QPixmap::fromImage(DecodeJpeg(background.readAll())));
@@ -110,6 +148,8 @@ TfrmMain::TfrmMain(QWidget* parent) : TForm(parent) {
   connect(cboxMute, &TsuiCheckBox::Click, this, [this] { cboxMuteClick(); });
   connect(cboxRNoise, &TsuiCheckBox::Click, this, [this] { cboxRNoiseClick(); });
   connect(comboxSource, &TsuiComboBox::Change, this, [this] { comboxSourceChange(); });
+  connect(lvRecordList, &QTreeWidget::clicked, this, [this] { lvRecordListClick(); });
+  connect(tbPlaybackProgress, &TsuiTrackBar::MouseUp, this, [this] { tbPlaybackProgressMouseUp(); });
   for (TsuiTrackBar* bar : {tbRecordVolume, tbPlayBackVolume, tbPlaybackProgress})
     connect(bar, &TsuiTrackBar::Enter, this, [this] { tbRecordVolumeEnter(); });
 
@@ -524,10 +564,7 @@ void TfrmMain::btnStopClick() {
     if (QTreeWidgetItem* row = LastRow()) row->setText(2, QStringLiteral("Done"));
     if (frmPlayer) frmPlayer->AddFileToPlayList(FRecordFileName, true);
   }
-  if (FPlaying) {
-    StopPlayback();
-    FPlaying = false;
-  }
+  if (FPlaying) StopPlayback();
   if (FMailAfterStop) {
     FMailAfterStop = false;
     const QStringList request{QStringLiteral("subject=") + TGlobeVar.FMailSubject,
@@ -547,6 +584,15 @@ void TfrmMain::btnPauseClick() {
     } else {
       StatusBar->setPanelText(0, QStringLiteral("Recording..."));
       ResumeRecording();
+    }
+  }
+  if (FPlaying) {
+    if (FPaused) {
+      StatusBar->setPanelText(0, QStringLiteral("Pause"));
+      PausePlayback();
+    } else {
+      StatusBar->setPanelText(0, QStringLiteral("Playing..."));
+      ResumePlayback();
     }
   }
 }
@@ -665,21 +711,146 @@ void TfrmMain::btnPlayerClick() {
   if (frmPlayer) frmPlayer->Show();
 }
 
-// ---- playback of the record list, hotkeys and the schedule ---------------------------
+// ---- playback of the record list ---------------------------------------------------
 
-void TfrmMain::btnPlayClick() {}
+void TfrmMain::lvRecordListChanging(bool& AllowChange) { AllowChange = FListChangeAllowed; }
+
+void TfrmMain::SetRowStatus(int Index, const QString& Text) {
+  if (QTreeWidgetItem* row = lvRecordList->topLevelItem(Index)) row->setText(2, Text);
+}
+
+void TfrmMain::lvRecordListClick() {
+  if (!FListChangeAllowed) return;
+  const QList<QTreeWidgetItem*> selected = lvRecordList->selectedItems();
+  if (selected.isEmpty()) return;
+  const int index = lvRecordList->indexOfTopLevelItem(selected.first());
+  if (FPlaying) SetRowStatus(FPlayingIndex, QStringLiteral("Done"));
+  const QTreeWidgetItem* shadow = lvRecordListShadow->topLevelItem(index);
+  PlayFile(shadow ? shadow->text(0) : QString());
+  FPlayingIndex = index;
+  StatusBar->setPanelText(2, FPlaybackFile->FormatText());
+}
+
+void TfrmMain::btnPlayClick() {
+  // Released without the Pause handler: a new start plays at once.
+  btnPause->setChecked(false);
+  muPause->setChecked(false);
+  lvRecordListClick();
+}
+
 void TfrmMain::muPlayClick() { btnPlayClick(); }
+
+void TfrmMain::PlayFile(const QString& Path) {
+  // A control that could not be created fails here the way a failing call does.
+  if (!FRecorder || !FPlayer || !FPlaybackFile) throw EOleException("Class not registered");
+  tbPlaybackProgress->setPosition(0);
+  tbPlaybackProgress->setEnabled(true);
+  StatusBar->setPanelText(0, QStringLiteral("Playing..."));
+  FRecorder->StopCapture();
+  FPlayer->StopPlay();
+  FPlaybackFile->CloseFile();
+  FPlaybackFile->setWmaFormatEnabled(true);
+  FPlaybackFile->OpenForRead(Path, 0, 1);
+  FPlayedBase = 0;
+  if (FPlaybackFile->SampleLength() == 0) {
+    FPlayer->StopPlay();
+    FPlaybackFile->CloseFile();
+    FPlayedBase = 0;
+    return;
+  }
+  const TStreamFormat format = FPlaybackFile->StreamFormat();
+  FPlayer->SetPlayFormat(format.first, format.second);
+  FBlockSize = FPlayer->GetBufferSizeFor(1000);
+  FPlayedBase =
+      FPlaybackFile->SeekSample(MulDiv(tbPlaybackProgress->Position(), FPlaybackFile->SampleLength(), 1000), 3);
+  // The control asks for its blocks itself, once it runs.
+  FPlayer->StartPlay();
+  if (FPlayer->LastPlayError() != 0)
+    FPlaybackFile->CloseFile();
+  else
+    FPlaying = true;
+}
+
+void TfrmMain::FeedPlayer() {
+  if (!FPlaying) return;
+  // Past the end the block is empty; queued all the same, it ends the output.
+  TSampleBlock block = FPlaybackFile->ReadBlock(FBlockSize);
+  FPlayer->QueueBlock(block);
+}
+
+void TfrmMain::PlayerRequestOnLoadBlock(TAudioPlayer*) { FeedPlayer(); }
+
+void TfrmMain::PlayerEndBlockPlay(TAudioPlayer*) { FeedPlayer(); }
+
+void TfrmMain::PlayerEndPlay(TAudioPlayer*) { StopPlayback(); }
+
+bool TfrmMain::ProgressDragged() const {
+  if ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0) return false;
+  const QPoint topLeft = tbPlaybackProgress->mapToGlobal(QPoint(0, 0));
+  const QPoint bottomRight =
+      tbPlaybackProgress->mapToGlobal(QPoint(tbPlaybackProgress->width(), tbPlaybackProgress->height()));
+  const QPoint cursor = QCursor::pos();
+  return cursor.x() >= topLeft.x() && cursor.x() <= bottomRight.x() && cursor.y() >= topLeft.y() &&
+         cursor.y() <= bottomRight.y();
+}
+
+void TfrmMain::PlayerTimer(TAudioPlayer*, int CurrentSamples, int LevelLeft, int LevelRight) {
+  if (FLevelLeft) FLevelLeft->setValue(LevelLeft);
+  if (FLevelRight) FLevelRight->setValue(LevelRight);
+  if (FVisualization) {
+    const int n = FVisualization->WindowArraySize();
+    TSampleBlock data = FPlayer->GetDisplayData(2 * n);
+    FVisualization->SetDisplayData(data);
+  }
+  // The control counts from its last start; the file position adds the base.
+  const int position = FPlayedBase + CurrentSamples;
+  SetRowStatus(FPlayingIndex, QStringLiteral("Playing: ") + FormatDuration(FPlayer->SamplesToMs(position)));
+  int progress = MulDiv(position, 1000, FPlaybackFile->SampleLength());
+  if (progress > 1000) progress = 1000;
+  if (!ProgressDragged()) tbPlaybackProgress->setPosition(progress);
+}
+
+void TfrmMain::tbPlaybackProgressMouseUp() {
+  if (!FPlaying) return;
+  FPlayer->StopPlay();
+  FPlayedBase =
+      FPlaybackFile->SeekSample(MulDiv(tbPlaybackProgress->Position(), FPlaybackFile->SampleLength(), 1000), 3);
+  FPlayer->StartPlay();
+  FeedPlayer();
+}
+
+void TfrmMain::PausePlayback() {
+  if (!FPlaying) return;
+  FPlayedBase += FPlayer->PlayedSamples();
+  FPlayer->StopPlay();
+}
+
+void TfrmMain::ResumePlayback() {
+  if (!FPlaying) return;
+  // One sample past the paused position; the base stays where the pause left it.
+  FPlaybackFile->SeekSample(FPlayedBase + 1, 3);
+  FPlayer->StartPlay();
+  if (FPlayer->LastPlayError() != 0) FPlaybackFile->CloseFile();
+}
 
 void TfrmMain::StopPlayback() {
   if (FPlayer) FPlayer->StopPlay();
   if (FPlaybackFile) FPlaybackFile->CloseFile();
+  if (FLevelLeft) FLevelLeft->setValue(0);
+  if (FLevelRight) FLevelRight->setValue(0);
+  SetRowStatus(FPlayingIndex, QStringLiteral("Done"));
+  StatusBar->setPanelText(0, QStringLiteral("Idle"));
+  if (FVisualization) {
+    TSampleBlock none;
+    FVisualization->SetDisplayData(none);
+  }
   FPlaying = false;
+  tbPlaybackProgress->setEnabled(false);
+  tbPlaybackProgress->setPosition(0);
 }
 
-void TfrmMain::PlayerEndBlockPlay(TAudioPlayer*) {}
-void TfrmMain::PlayerRequestOnLoadBlock(TAudioPlayer*) {}
-void TfrmMain::PlayerTimer(TAudioPlayer*, int, int, int) {}
-void TfrmMain::PlayerEndPlay(TAudioPlayer*) {}
+// ---- hotkeys and the schedule ---------------------------------------------------------
+
 void TfrmMain::tmScheduleTimer() {
   RunScheduleTick(NowClock(), TGlobeVar.FSchedules,
                   TScheduleActions{[this] { return FRecording; },

@@ -75,19 +75,31 @@ class TfrmMain : public TForm, public Ui::TfrmMain {
   void btnPlayerClick();
   void muHomeClick();
 
-  // ---- playback of the record list (its work follows), hotkeys and the schedule
+  // ---- playback of the record list
+  void lvRecordListChanging(bool& AllowChange);
+  void lvRecordListClick();
   void btnPlayClick();
   void muPlayClick();
-  void StopPlayback();
-  void PlayerEndBlockPlay(TAudioPlayer* Sender);
+  void tbPlaybackProgressMouseUp();
   void PlayerRequestOnLoadBlock(TAudioPlayer* Sender);
-  void PlayerTimer(TAudioPlayer* ASender, int CurrentSamples, int LevelLeft, int LevelRight);
+  void PlayerEndBlockPlay(TAudioPlayer* Sender);
   void PlayerEndPlay(TAudioPlayer* Sender);
+  void PlayerTimer(TAudioPlayer* ASender, int CurrentSamples, int LevelLeft, int LevelRight);
+  void PlayFile(const QString& Path);
+  void StopPlayback();
+  void FeedPlayer();
+  void PausePlayback();
+  void ResumePlayback();
+
+  // ---- hotkeys and the schedule
   void tmScheduleTimer();
   void WMHotkeyDetected(TMessageEvent& Message);
 
   // Read by the player window.
   bool Recording() const { return FRecording; }
+  bool Playing() const { return FPlaying; }
+  int PlayingIndex() const { return FPlayingIndex; }
+  int PlayedBase() const { return FPlayedBase; }
 
   // What the window works with, open to the tests that drive it.
   TAudioRecord* Recorder() const { return FRecorder; }
@@ -132,6 +144,8 @@ class TfrmMain : public TForm, public Ui::TfrmMain {
   QTreeWidgetItem* LastRow() const;
   std::int64_t RecordFileSize() const;
   void CloseRecordFileHandle();
+  void SetRowStatus(int Index, const QString& Text);
+  bool ProgressDragged() const;
 
   std::int64_t FSilenceStart = 0;
   bool FListChangeAllowed = false;

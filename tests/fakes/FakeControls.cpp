@@ -22,6 +22,12 @@ FakeAudioRecord::~FakeAudioRecord() {
   freed("TAudioRecord");
 }
 
+void FakeAudioRecord::StopCapture() {
+  capturing = false;
+  ++stops;
+  Last().calls << QStringLiteral("R.StopCapture");
+}
+
 void FakeAudioRecord::DeliverBlock(int16_t value) {
   pending_.assign(std::size_t(std::max(bufferSize, 1)), value);
   if (OnEndBlockRecord) OnEndBlockRecord(this, 0);
@@ -36,6 +42,26 @@ TSampleBlock FakeAudioRecord::GetDisplayData(int Count) {
   return TSampleBlock(std::move(v));
 }
 
+void FakeAudioFile::OpenForRead(const QString& FileName, int, int) {
+  opened << FileName;
+  readPosition = 0;
+  Last().calls << tag + QStringLiteral(".OpenForRead");
+}
+
+TSampleBlock FakeAudioFile::ReadBlock(int Count) {
+  Last().calls << tag + QStringLiteral(".ReadBlock(%1)").arg(Count);
+  const int channels = std::max(format.second, 1);
+  const int values = std::clamp((sampleLength - readPosition) * channels, 0, std::max(Count, 0));
+  readPosition += values / channels;
+  return TSampleBlock(std::vector<int16_t>(std::size_t(values), 500));
+}
+
+int FakeAudioFile::SeekSample(int Position, int Mode) {
+  Last().calls << tag + QStringLiteral(".SeekSample(%1,%2)").arg(Position).arg(Mode);
+  readPosition = Position;
+  return Position;
+}
+
 FakeAudioFile::~FakeAudioFile() {
   auto& files = Last().files;
   files.erase(std::remove(files.begin(), files.end(), this), files.end());
@@ -44,6 +70,7 @@ FakeAudioFile::~FakeAudioFile() {
 
 void FakeAudioFile::CloseFile() {
   ++closes;
+  if (!tag.isEmpty()) Last().calls << tag + QStringLiteral(".CloseFile");
   if (file.isOpen()) file.close();
 }
 
@@ -81,6 +108,28 @@ int FakeAudioFile::SetWmaFormat(int Code) {
   format = {44100, 2};
   formatText = QStringLiteral("WMA profile %1").arg(Code);
   return 0;
+}
+
+void FakeAudioPlayer::StartPlay() {
+  ++starts;
+  lastPlayError = startError;
+  playing = startError == 0;
+  Last().calls << QStringLiteral("P.StartPlay");
+}
+
+void FakeAudioPlayer::StopPlay() {
+  ++stops;
+  playing = false;
+  Last().calls << QStringLiteral("P.StopPlay");
+}
+
+void FakeAudioPlayer::QueueBlock(const TSampleBlock& Block) {
+  queued.push_back(Block.isNull() ? -1 : int(Block.size()));
+  Last().calls << QStringLiteral("P.QueueBlock(%1)").arg(queued.back());
+}
+
+void FakeAudioPlayer::SetPlayFormat(int A, int B) {
+  Last().calls << QStringLiteral("P.SetPlayFormat(%1,%2)").arg(A).arg(B);
 }
 
 FakeAudioPlayer::~FakeAudioPlayer() {
@@ -149,6 +198,7 @@ void Register(bool onlyMissing) {
   });
   reg(TAudioFile::CLSID, [](QWidget*) -> void* {
     auto* f = new FakeAudioFile;
+    f->tag = QStringLiteral("F%1").arg(Last().files.size());
     Last().files.push_back(f);
     return static_cast<TAudioFile*>(f);
   });

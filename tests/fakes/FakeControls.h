@@ -23,7 +23,7 @@ class FakeAudioRecord : public TAudioRecord {
  public:
   ~FakeAudioRecord() override;
   void StartCapture() override { capturing = true; ++starts; }
-  void StopCapture() override { capturing = false; ++stops; }
+  void StopCapture() override;
   void SetCaptureFormat(int A, int B) override { rate = A; channels = B; }
   TSampleBlock GetRecordedBlock() override;
   int GetBufferSizeFor(int Ms) override { return rate * channels * Ms / 1000; }
@@ -83,17 +83,17 @@ class FakeAudioRecord : public TAudioRecord {
 class FakeAudioFile : public TAudioFile {
  public:
   ~FakeAudioFile() override;
-  void OpenForRead(const QString&, int, int) override {}
+  void OpenForRead(const QString& FileName, int, int) override;
   void CloseFile() override;
   void CreateForWrite(const QString& FileName, int A) override;
   void WriteBlock(const TSampleBlock& Block) override;
-  TSampleBlock ReadBlock(int) override { return TSampleBlock::Empty(); }
-  int SeekSample(int Position, int) override { return Position; }
+  TSampleBlock ReadBlock(int Count) override;
+  int SeekSample(int Position, int Mode) override;
   int SetWavFormat(int Hz, int Channels, int Bits) override;
   void SetSourceFormat(int, int) override {}
   int SetOggFormat(int Hz, int Channels, int Kbps, int, int, int16_t) override;
   int SetWmaFormat(int Code) override;
-  int SampleLength() const override { return 0; }
+  int SampleLength() const override { return sampleLength; }
   TOleEnum SamplesPerFrame() const override { return TOleEnum(format.second); }
   QString FormatText() const override { return formatText; }
   TOleEnum LastFileError() const override { return 0; }
@@ -109,6 +109,11 @@ class FakeAudioFile : public TAudioFile {
   TStreamFormat format;
   bool wma = false;
   int closes = 0;
+  // The read side: a file of sampleLength frames of format.second channels.
+  QString tag;             // "F0", "F1": in creation order, for the call log
+  QStringList opened;      // paths handed to OpenForRead
+  int sampleLength = 0;
+  int readPosition = 0;    // in frames
   qint64 valuesWritten = 0;
   bool failCreate = false;
 };
@@ -116,15 +121,15 @@ class FakeAudioFile : public TAudioFile {
 class FakeAudioPlayer : public TAudioPlayer {
  public:
   ~FakeAudioPlayer() override;
-  void StartPlay() override { playing = true; }
-  void StopPlay() override { playing = false; }
-  void QueueBlock(const TSampleBlock&) override {}
-  void SetPlayFormat(int, int) override {}
+  void StartPlay() override;
+  void StopPlay() override;
+  void QueueBlock(const TSampleBlock& Block) override;
+  void SetPlayFormat(int A, int B) override;
   int GetBufferSizeFor(int Ms) override { return 88200 * Ms / 1000; }
   int SamplesToMs(int Samples) override { return int(qint64(Samples) * 1000 / 44100); }
   void SetEqualizerBands(const std::array<float, 12>&) override {}
   TSampleBlock GetDisplayData(int Count) override { return TSampleBlock(std::vector<int16_t>(Count, 0)); }
-  int PlayedSamples() const override { return 0; }
+  int PlayedSamples() const override { return playedSamples; }
   bool srcOutputPreferred() const override { return valid() && lines[line].preferred; }
   int16_t TimerInterval() const override { return int16_t(timerInterval); }
   void setTimerInterval(int16_t v) override { timerInterval = v; }
@@ -133,7 +138,7 @@ class FakeAudioPlayer : public TAudioPlayer {
   int16_t devOutput() const override { return int16_t(device); }
   void setDevOutput(int16_t v) override { device = v; }
   int16_t devOutputHigh() const override { return int16_t(deviceHigh); }
-  TOleEnum LastPlayError() const override { return 0; }
+  TOleEnum LastPlayError() const override { return lastPlayError; }
   bool EqualizerEnabled() const override { return false; }
   void setEqualizerEnabled(bool) override {}
   int16_t srcOutput() const override { return int16_t(line); }
@@ -144,9 +149,20 @@ class FakeAudioPlayer : public TAudioPlayer {
   bool srcMute() const override { return valid() && lines[line].mute; }
   void setSrcMute(bool v) override { if (valid()) lines[line].mute = v; muteWrites++; }
 
+  // Script: the control asks for a block, has played one, has played all, its timer.
+  void Request() { if (OnRequestOnLoadBlock) OnRequestOnLoadBlock(this); }
+  void EndBlock() { if (OnEndBlockPlay) OnEndBlockPlay(this); }
+  void EndPlay() { if (OnEndPlay) OnEndPlay(this); }
+  void Timer(int current, int left, int right) { if (OnTimer) OnTimer(this, current, left, right); }
+
   std::vector<FakeLine> lines;
   int line = 0, device = 0, deviceHigh = 0, timerInterval = 0, muteWrites = 0;
   bool timerEnabled = false, playing = false;
+  TOleEnum startError = 0;     // what the next StartPlay leaves in LastPlayError
+  TOleEnum lastPlayError = 0;
+  int playedSamples = 0;
+  int starts = 0, stops = 0;
+  std::vector<int> queued;     // sizes of the queued blocks, -1 for a null one
 
  private:
   bool valid() const { return line >= 0 && line < int(lines.size()); }
@@ -241,6 +257,8 @@ struct Created {
   std::vector<FakeLine> outputLines;
   int outputDevice = 0, outputDeviceHigh = 0;
   std::vector<QString> freed;  // class names, in the order the controls were freed
+  // Playback calls in order: "P.StartPlay", "P.QueueBlock(88200)", "F0.SeekSample(0)", "R.StopCapture".
+  QStringList calls;
 };
 Created& Last();
 

@@ -1,7 +1,7 @@
 // The main window on the real control modules and the private sound server:
 // record lines and volumes as pactl sees them, recordings of a tone in each
-// format decoded by the ffmpeg program, the window without a sound server, and
-// a picture of the window while it records.
+// format decoded by the ffmpeg program, a recorded row played to its end, the
+// window without a sound server, and a picture of the window while it records.
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -93,6 +93,17 @@ double ToneFrequency(const std::vector<qint16>& s, std::size_t from, std::size_t
   return (crossings - 1) * 44100.0 / double(last - first);
 }
 
+// Counts the blocks the main window's recorder hands over from now on.
+std::shared_ptr<int> CountBlocks() {
+  auto blocks = std::make_shared<int>(0);
+  auto inner = frmMain->Recorder()->OnEndBlockRecord;
+  frmMain->Recorder()->OnEndBlockRecord = [blocks, inner](TAudioRecord* s, int n) {
+    ++*blocks;
+    inner(s, n);
+  };
+  return blocks;
+}
+
 class LiveMainTest : public MainWindowFixture {
  protected:
   void SetUp() override {
@@ -158,12 +169,7 @@ TEST_P(LiveRecordTest, ToneIsRecordedNamedAndBookedAsDone) {
   const char* caption[] = {"WAV", "OGG", "WMA"};
   ToneFeed tone(1000);
   // Count the blocks the window is handed.
-  auto blocks = std::make_shared<int>(0);
-  auto inner = frmMain->Recorder()->OnEndBlockRecord;
-  frmMain->Recorder()->OnEndBlockRecord = [blocks, inner](TAudioRecord* s, int n) {
-    ++*blocks;
-    inner(s, n);
-  };
+  auto blocks = CountBlocks();
   frmMain->rgOutputFormat->setItemIndex(item);
   TGlobeVar.FPreName = QStringLiteral("Tone");
   const std::int64_t start = GetTickCount();
@@ -211,6 +217,54 @@ TEST_P(LiveRecordTest, ToneIsRecordedNamedAndBookedAsDone) {
 INSTANTIATE_TEST_SUITE_P(Formats, LiveRecordTest, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return std::string(info.param == 0 ? "WAV" : info.param == 1 ? "OGG" : "WMA"); });
 
+// A recorded tone played back from its row into the speaker sink, to the end.
+TEST_F(LiveMainTest, RecordedRowPlaysToTheEnd) {
+  {
+    ToneFeed tone(660);
+    auto blocks = CountBlocks();
+    frmMain->btnRecordClick();
+    ASSERT_TRUE(WaitUntil([&] { return *blocks >= 1; }, 10000)) << "no sound came through";
+    ASSERT_TRUE(WaitUntil([&] { return *blocks >= 8; }, 10000)) << *blocks << " blocks";
+    frmMain->btnStopClick();
+  }
+  ASSERT_EQ(Cell(0, 2), "Done");
+
+  frmMain->lvRecordList->setCurrentItem(Row(0));
+  frmMain->lvRecordListClick();
+  ASSERT_TRUE(frmMain->Playing());
+  EXPECT_EQ(Panel(0), "Playing...");
+  EXPECT_TRUE(Panel(2).startsWith(QLatin1String("WAV"))) << Panel(2).toStdString();
+  int furthest = 0, loudest = 0;
+  bool streamSeen = false;
+  auto watch = [&] {
+    furthest = std::max(furthest, frmMain->tbPlaybackProgress->Position());
+    loudest = std::max({loudest, frmMain->LevelLeft()->Value(), frmMain->LevelRight()->Value()});
+    return Cell(0, 2).startsWith(QLatin1String("Playing: "));
+  };
+  ASSERT_TRUE(WaitUntil(watch, 5000)) << Cell(0, 2).toStdString();
+  // The output runs on the speaker sink.
+  auto shortList = [](const char* what) {
+    QList<QStringList> rows;
+    const QString out = RunCommand(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), what});
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) rows << line.split(QLatin1Char('\t'));
+    return rows;
+  };
+  QString speaker;
+  for (const QStringList& sink : shortList("sinks"))
+    if (sink.value(1) == QLatin1String("speaker")) speaker = sink.value(0);
+  for (const QStringList& input : shortList("sink-inputs")) streamSeen |= input.value(1) == speaker;
+  ASSERT_TRUE(WaitUntil([&] { return !watch() && Cell(0, 2) == QLatin1String("Done"); }, 15000))
+      << Cell(0, 2).toStdString();
+  EXPECT_EQ(Panel(0), "Idle");
+  EXPECT_FALSE(frmMain->Playing());
+  EXPECT_FALSE(frmMain->tbPlaybackProgress->isEnabled());
+  EXPECT_EQ(frmMain->tbPlaybackProgress->Position(), 0);
+  EXPECT_EQ(frmMain->LevelLeft()->Value() + frmMain->LevelRight()->Value(), 0);
+  EXPECT_GT(furthest, 700);
+  EXPECT_GT(loudest, 0);
+  EXPECT_TRUE(streamSeen);
+}
+
 // The format chosen in the options dialog and confirmed with OK is the format
 // of the next recording.
 class LiveOptionsTest : public MainWindowFixture {
@@ -255,12 +309,7 @@ TEST_F(LiveOptionsTest, RecordingAfterOkHasTheChosenOggFormat) {
   QuietHotkeysAndSchedule();  // the settings file may have switched them on
 
   frmMain->rgOutputFormat->setItemIndex(1);
-  auto blocks = std::make_shared<int>(0);
-  auto inner = frmMain->Recorder()->OnEndBlockRecord;
-  frmMain->Recorder()->OnEndBlockRecord = [blocks, inner](TAudioRecord* s, int n) {
-    ++*blocks;
-    inner(s, n);
-  };
+  auto blocks = CountBlocks();
   frmMain->btnRecordClick();
   ASSERT_TRUE(frmMain->Recording());
   ASSERT_TRUE(WaitUntil([&] { return *blocks >= 10; }, 15000)) << *blocks << " blocks";
