@@ -620,6 +620,7 @@ void TfrmPlayer::AppendRow(const QString& Name, const QString& Path, bool Record
 }
 
 void TfrmPlayer::ListFolder() {
+  CreateAudioControls();
   FListing = true;
   FSortColumn = 0;
   const QString listed = WithSlash(FFolderPath);
