@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -77,12 +78,14 @@ QString FolderOf(const QString& path) { return path.left(path.lastIndexOf(QLatin
 class RowDelegate : public QStyledItemDelegate {
  public:
   explicit RowDelegate(TPlayListView* view) : QStyledItemDelegate(view), view_(view) {}
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
+  // The theme paints no item background of its own, so the row colour is laid first.
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem o(option);
     if (view_->OnCustomDrawItem) {
-      QModelIndex first = index.siblingAtColumn(0);
-      if (QTreeWidgetItem* item = view_->topLevelItem(first.row())) view_->OnCustomDrawItem(item, *option);
+      if (QTreeWidgetItem* item = view_->topLevelItem(index.row())) view_->OnCustomDrawItem(item, o);
+      if (!(option.state & QStyle::State_Selected)) painter->fillRect(option.rect, o.backgroundBrush);
     }
+    QStyledItemDelegate::paint(painter, o, index);
   }
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     auto* edit = qobject_cast<QLineEdit*>(editor);
@@ -160,8 +163,14 @@ bool TShellTreeView::setPath(const QString& path) {
   if (p.isEmpty() || !QFileInfo(p).isDir()) return false;
   const QModelIndex i = model_->index(p);
   if (!i.isValid()) return false;
+  for (QModelIndex up = i.parent(); up.isValid(); up = up.parent()) expand(up);
   setCurrentIndex(i);
   scrollTo(i);
+  // The model reads folders in the background: scroll again once they are in.
+  QTimer::singleShot(300, this, [this, p] {
+    const QModelIndex again = model_->index(p);
+    if (again.isValid() && again == currentIndex()) scrollTo(again, QAbstractItemView::PositionAtCenter);
+  });
   return true;
 }
 
@@ -385,9 +394,6 @@ void TfrmPlayer::BuildLayout() {
   lvPlayList->setContextMenuPolicy(Qt::CustomContextMenu);
   lvPlayList->header()->setSectionsClickable(true);
   lvPlayList->header()->setSectionsMovable(false);
-  lvPlayList->setStyleSheet(QStringLiteral(
-      "QTreeWidget { background: white; gridline-color: #D6DCEA; }"
-      "QTreeWidget::item { border-right: 1px solid #E2E6F0; border-bottom: 1px solid #E2E6F0; }"));
   lv->addWidget(lvPlayList);
   Splitter1->setSizes({217, 566});
   Splitter1->setStretchFactor(1, 1);

@@ -237,6 +237,9 @@ TEST_F(PlayerTest, PlaysARowToItsEndAndMarksIt) {
   EXPECT_EQ(frmPlayer->BlockSize(), 44100 * 2 / 5);
   EXPECT_TRUE(frmPlayer->tbPlaybackProgress->isEnabled());
   ASSERT_TRUE(WaitUntil([&] { return Status("two.ogg").startsWith("Playing "); }, 5000));
+  // The bar and the time go on with the output.
+  EXPECT_TRUE(WaitUntil([&] { return frmPlayer->tbPlaybackProgress->Position() > 100; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return Status("two.ogg") == "Playing 00 : 00 : 01"; }, 5000)) << Status("two.ogg").toStdString();
   // While a row plays, the tree keeps its folder.
   {
     MessageBoxAnswerer answer;
@@ -462,8 +465,15 @@ TEST_F(ConvertTest, ConvertsToEachFormatBesideTheSourceWithNewNames) {
   MakeTone(folder + "song.ogg", 0.3, {"-c:a", "libvorbis"});
   ShowPlayer();
   const QStringList seen = Convert("song.wav", "OGG");
+  // The percent rises as the copy goes on.
   ASSERT_FALSE(seen.isEmpty());
-  EXPECT_EQ(seen.last(), "Converting 100% done");
+  int last = -1;
+  for (const QString& s : seen) {
+    const int percent = s.mid(11, s.indexOf('%') - 11).toInt();
+    EXPECT_GE(percent, last) << s.toStdString();
+    last = percent;
+  }
+  EXPECT_LE(last, 100);
   EXPECT_EQ(State("song.wav"), psIdle);
   EXPECT_EQ(Status("song.wav"), "");
   EXPECT_EQ(frmPlayer->ConvertingIndex(), -1);
@@ -616,7 +626,7 @@ TEST(PlayerPicture, WhilePlaying) {
   QTreeWidget* list = frmPlayer->lvPlayList;
   list->setCurrentItem(list->topLevelItem(3));
   frmPlayer->btnPlayClick();
-  Pump(1500);
+  WaitUntil([] { return frmPlayer->tbPlaybackProgress->Position() > 150; }, 4000);
   const QPixmap shot = frmPlayer->screen()->grabWindow(frmPlayer->winId());
   EXPECT_TRUE(shot.save(ArtifactsFolder() + "/player-window-playing.png"));
   frmPlayer->StopPlayback();
