@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -281,6 +282,46 @@ TEST_F(PlayerTest, PlaysARowToItsEndAndMarksIt) {
   EXPECT_EQ(frmPlayer->tbPlaybackProgress->Position(), 0);
 }
 
+TEST_F(PlayerTest, WhileTheMainWindowRecordsPlayAsksAndTheRecordingJoinsTheList) {
+  if (!SoundServerAvailable()) GTEST_SKIP() << "no sound server: start the test services";
+  MakeTone(folder + "a.wav", 0.5);
+  TGlobeVar.FPreName = QStringLiteral("Record sound");
+  TGlobeVar.FUseDate = true;
+  ShowPlayer();
+  frmMain->btnRecordClick();
+  ASSERT_TRUE(frmMain->Recording());
+  const QString recording = frmMain->RecordFileName();
+  // The file being recorded is not listed.
+  Relist();
+  EXPECT_EQ(Captions(), QStringList{"a.wav"});
+  {
+    ConfirmAnswerer no(false);
+    List()->clearSelection();
+    frmPlayer->btnPlayClick();  // asked before the selection is looked at
+    EXPECT_EQ(no.asked, 1);
+    EXPECT_EQ(no.text, "Recording, play will jam the recording, do you want to go on ?");
+    Select("a.wav");
+    frmPlayer->btnPlayClick();
+    EXPECT_EQ(no.asked, 2);
+    EXPECT_EQ(frmPlayer->PlayingIndex(), -1);
+  }
+  {
+    ConfirmAnswerer yes(true);
+    frmPlayer->btnPlayClick();
+    EXPECT_EQ(yes.asked, 1);
+    EXPECT_EQ(State("a.wav"), psPlaying);
+    frmPlayer->btnPlayClick();  // a row plays here: no question
+    EXPECT_EQ(yes.asked, 1);
+  }
+  frmPlayer->btnStopClick();
+  Pump(300);
+  frmMain->btnStopClick();
+  ASSERT_FALSE(frmMain->Recording());
+  const QString name = recording.mid(recording.lastIndexOf('/') + 1);
+  EXPECT_EQ(Captions().last(), name);
+  EXPECT_EQ(State(name), psRecorded);
+}
+
 TEST_F(PlayerTest, AFileThatCannotBeOpenedSaysErrorAndStaysMarkedUntilStop) {
   QFile bad(folder + "broken.wav");
   bad.open(QIODevice::WriteOnly);
@@ -397,17 +438,13 @@ TEST_F(PlayerTest, RenameKeepsTheExtensionDeleteAndMailWorkOnTheSelectedRow) {
   frmPlayer->BeginRename();
   auto* editor = List()->findChild<QLineEdit*>();
   ASSERT_NE(editor, nullptr);
-  editor->setText(QStringLiteral("edited"));
-  QMetaObject::invokeMethod(editor, "editingFinished");
-  List()->closePersistentEditor(Item("plain.wav"));
-  QApplication::processEvents();
+  editor->setText(QStringLiteral("edited.ogg"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(editor, &enter);
   Pump(50);
-  if (!Item("edited.wav")) {
-    // The editor commits on losing the focus under some platforms.
-    List()->setFocus();
-    Pump(50);
-  }
-  EXPECT_TRUE(QFileInfo::exists(folder + "edited.wav") || QFileInfo::exists(folder + "plain.wav"));
+  EXPECT_NE(Item("edited.wav"), nullptr);
+  EXPECT_TRUE(QFileInfo::exists(folder + "edited.wav"));
+  EXPECT_FALSE(QFileInfo::exists(folder + "plain.wav"));
 
   // Mail: subject, body and the attachment; no recipient.
   QTemporaryDir tools;
