@@ -1,18 +1,219 @@
 #pragma once
-// The player window. (Its list, playback and conversion come with the player work.)
+// The player window: a folder tree, the play list of the folder's sound files,
+// playback with the level display and the equalizer, the file operations on the
+// list and conversion on a thread of its own.
+#include <QTreeView>
+#include <QTreeWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "controls/Controls.h"
 #include "platform/Forms.h"
 #include "platform/skin/Skin.h"
+
+class QFileSystemModel;
+class QMenu;
+class QAction;
+class QSplitter;
+class QToolButton;
+class QPushButton;
+class TConvertor;
+class TThread;
+
+// The state of a play-list row, kept as that many blanks in front of its Duration text.
+enum TPlayRowState : std::uint8_t { psIdle = 0, psPlaying = 1, psConverting = 3, psRecorded = 4 };
+
+// Posted by the conversion thread after each block: lParam the percent done.
+constexpr UINT WM_CONVERTPROGRESS = WM_USER + 1;
+
+// The folder tree: folders only, rooted at "/". A selection change can be refused.
+class TShellTreeView : public QTreeView {
+ public:
+  explicit TShellTreeView(QWidget* parent = nullptr);
+  // The selected folder, ending with "/"; empty when none.
+  QString Path() const;
+  // Selects the folder; false when it does not exist.
+  bool setPath(const QString& path);
+  QFileSystemModel* Model() const { return model_; }
+  std::function<bool()> OnChanging;  // false refuses the change
+  std::function<void()> OnClick;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  QFileSystemModel* model_ = nullptr;
+};
+
+// The play list: a report list whose captions can be edited in place.
+class TPlayListView : public QTreeWidget {
+ public:
+  explicit TPlayListView(QWidget* parent = nullptr);
+  std::function<bool(QTreeWidgetItem*)> OnEditing;                 // false refuses the edit
+  std::function<void(QTreeWidgetItem*, QString&)> OnEdited;        // S may be changed
+  std::function<void(QTreeWidgetItem*, QStyleOptionViewItem&)> OnCustomDrawItem;
+
+ protected:
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+};
 
 class TfrmPlayer : public TForm {
  public:
   explicit TfrmPlayer(QWidget* parent = nullptr);
+  ~TfrmPlayer() override;
 
-  // A finished recording of the main window.
+  // ---- the window and its list
+  void FormCreate();
+  void FormShow() override;
+  bool IsInRecordList(const QString& Path) const;
+  bool IsBeingRecorded(const QString& Path) const;
+  void ListFolder();
+  void STVClick();
+  void STVChanging(bool& AllowChange);
+  void SortPlayList();
+  void lvPlayListColumnClick(int Column);
+  int lvPlayListCompare(QTreeWidgetItem* Item1, QTreeWidgetItem* Item2) const;
+  // A finished recording of the main window, or a converted file.
   void AddFileToPlayList(const QString& Path, bool Recorded);
+  void btnFolderClick();
+  void btnReorderClick();
+  void btnOptionClick();
+  void btnHelpClick();
+  void btnHomeClick();
+
+  // ---- playback, level display, equalizer, volume and mute
+  void btnPlayClick();
+  void btnPauseClick();
+  void btnStopClick() { StopPlayback(); }
+  void PlayFile(const QString& Path);
+  void StopPlayback();
+  void FeedPlayer(int Count);
+  void PausePlayback();
+  void ResumePlayback();
+  void APTimer(int CurrentSamples);
+  void tbPlaybackProgressMouseUp();
+  void tbPlaybackVolumeChange();
+  void cboxMuteClick();
+  void cboxEQClick();
+  void AEValueChange();
+  void sbtnFlatClick();
+  void sbtnMode1Click(QObject* Sender);
+  void ApplyEqPreset(std::uint8_t N);
+  void rbDisplayModeClick(int K);
+  void InitPlaybackVolume();
   // The main window's playback volume moved.
   void SetVolumeFromMain(int Value);
 
+  // ---- file operations
+  void popMenuConvertPopup();
+  void GetRowInfo(QTreeWidgetItem* Item, QString& Format, int& State) const;
+  void BeginRename();
+  bool lvPlayListEditing(QTreeWidgetItem* Item);
+  void lvPlayListEdited(QTreeWidgetItem* Item, QString& S);
+  void DeleteSelectedFile();
+  void MailSelectedFile();
+
+  // ---- conversion
+  void StartConversion(const QString& Target);
+  void CancelConversion();
+  void ConvertorTerminate();
+  void WMConvertProgress(TMessageEvent& Message);
+  void muConvertClick(const QString& Target);
+
+  // What the window works with, open to the tests that drive it.
+  int PlayingIndex() const { return FPlayingIndex; }
+  int ConvertingIndex() const { return FConvertingIndex; }
+  QString FolderPath() const { return FFolderPath; }
+  int SortColumn() const { return FSortColumn; }
+  bool Listing() const { return FListing; }
+  bool Shown() const { return FShown; }
+  int BlockSize() const { return FBlockSize; }
+  int BlockFactor() const { return FBlockFactor; }
+  std::int64_t TotalSamples() const { return FTotalSamples; }
+  int PlayedBase() const { return FPlayedBase; }
+  QString SelectedFile() const { return FSelectedFile; }
+  QString ConvertOutFile() const { return FConvertOutFile; }
+  bool ConversionRunning() const { return FConvertor != nullptr; }
+  static const std::array<std::array<float, 12>, 5>& EqPresets();
+
+  TsuiForm* suiForm1 = nullptr;
+  QWidget* ToolBar1 = nullptr;
+  QToolButton *btnPlay = nullptr, *btnPause = nullptr, *btnStop = nullptr, *btnMail = nullptr,
+              *btnFolder = nullptr, *btnReorder = nullptr, *btnOption = nullptr, *btnHelp = nullptr,
+              *btnHome = nullptr;
+  QWidget* plDCBG = nullptr;
+  QWidget* plADBG = nullptr;
+  TsuiImagePanel* suiImagePanel1 = nullptr;
+  QWidget* plControlorBG = nullptr;
+  TsuiImagePanel* Image1 = nullptr;
+  QSplitter* Splitter1 = nullptr;
+  QWidget* plSTVBG = nullptr;
+  TShellTreeView* STV = nullptr;
+  QWidget* plListBG = nullptr;
+  TPlayListView* lvPlayList = nullptr;
+  TStatusBar* StatusBar = nullptr;
+  QPushButton* Button1 = nullptr;
+  TsuiTrackBar* tbPlaybackVolume = nullptr;
+  TsuiTrackBar* tbPlaybackProgress = nullptr;
   TsuiCheckBox* cboxMute = nullptr;
+  TsuiCheckBox* cboxEQ = nullptr;
+  std::array<TsuiButton*, 5> sbtnMode{};
+  TsuiButton* sbtnFlat = nullptr;
+  std::array<TsuiRadioButton*, 5> rbDisplayMode{};
+  QMenu* popMenuConvert = nullptr;
+  QAction *muConverttoWAV = nullptr, *muConverttoOGG = nullptr, *muConverttoWMA = nullptr,
+          *muCancelConvertion = nullptr, *muMail = nullptr, *muRename = nullptr, *muDelete = nullptr;
+  TImageList imglistToolbar;
+
+  TAudioInformation* AI = nullptr;
+  TWMAFile* AWF = nullptr;
+  TAudioFile* AF = nullptr;
+  TAudioFile* AF_In = nullptr;
+  TAudioFile* AF_Out = nullptr;
+  TAudioPlayer* AP = nullptr;
+  TRAVUzuveDiduvud* AD = nullptr;
+  TSonelEqualizer* AE = nullptr;
+
+ protected:
+  void FormCloseQuery(bool& CanClose) override;
+  void FormClose() override;
+  void WndMessage(TMessageEvent& Message) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void BuildLayout();
+  void CreateAudioControls();
+  void CreateViews();
+  void CreateDisplay();
+  QTreeWidgetItem* Row(int index) const;
+  QTreeWidgetItem* SelectedRow() const;
+  QString RowPath(QTreeWidgetItem* item) const { return FFolderPath + item->text(0); }
+  void SetRowState(QTreeWidgetItem* item, std::uint8_t state);
+  int DurationOf(const QString& Path, const QString& Format);
+  void AppendRow(const QString& Name, const QString& Path, bool Recorded, std::int64_t Size);
+  void RemoveRow(QTreeWidgetItem* item);
+
+  QString FFolderPath;
+  int FSortColumn = 0;
+  int FPlayingIndex = -1;
+  int FConvertingIndex = -1;
+  bool FListing = false;
+  bool FRelistRequested = false;
+  bool FListedToEnd = false;
+  bool FShown = false;
+  int FPlayedBase = 0;
+  int FBlockSize = 0;
+  std::uint8_t FBlockFactor = 1;
+  std::int64_t FTotalSamples = 0;
+  bool FVolumeFromMain = false;
+  QString FSelectedFile;
+  TConvertor* FConvertor = nullptr;
+  bool FConvertCancelled = false;
+  QString FConvertOutFile;
 };
 
 extern TfrmPlayer* frmPlayer;
+// False at start; True as the last step of the player window's creation.
+extern bool PlayerCreated;

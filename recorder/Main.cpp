@@ -18,6 +18,7 @@
 #include "platform/Shell.h"
 #include "platform/System.h"
 #include "player/Player.h"
+#include "recorder/Confirm.h"
 #include "recorder/GlobeVar.h"
 #include "recorder/MainImages.h"
 #include "recorder/ScheduleCheck.h"
@@ -364,7 +365,19 @@ void TfrmMain::tbRecordVolumeEnter() { Button1->setFocus(); }
 
 // ---- shutdown -----------------------------------------------------------------
 
-void TfrmMain::FormCloseQuery(bool& CanClose) { CanClose = true; }
+void TfrmMain::FormCloseQuery(bool& CanClose) {
+  // A running conversion of the player window is cancelled only when the user says so.
+  if (frmPlayer && frmPlayer->ConvertingIndex() != -1) {
+    frmConfirm->SetMessage(QStringLiteral("Convertion in progress, do you want to cancel ?"));
+    if (frmConfirm->ShowModal() != mrYes) {
+      CanClose = false;
+      return;
+    }
+    frmPlayer->CancelConversion();
+    Sleep(100);
+  }
+  CanClose = true;
+}
 
 void TfrmMain::FormClose() {
   StopDevices();

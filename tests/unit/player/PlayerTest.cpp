@@ -1,0 +1,675 @@
+// The player window on the real control modules: listing, sorting and row
+// states; playback into the private sound server; the equalizer; the volume and
+// mute mirror with the main window; rename, delete and mail; conversion with its
+// names, progress, cancel and close questions; a picture of the window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "platform/Com.h"
+#include "platform/System.h"
+#include "player/Convertor.h"
+#include "player/Player.h"
+#include "recorder/Cantorec.h"
+#include "recorder/Confirm.h"
+#include "recorder/GlobeVar.h"
+#include "recorder/Main.h"
+#include "tests/support/TestSupport.h"
+
+using testing_support::ArtifactsFolder;
+using testing_support::MessageBoxAnswerer;
+using testing_support::Pump;
+using testing_support::RunCommand;
+using testing_support::SoundServerAvailable;
+using testing_support::WaitUntil;
+
+namespace {
+
+// A tone of Seconds seconds written by the ffmpeg program.
+void MakeTone(const QString& path, double seconds, const QStringList& codec = {}) {
+  QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                   QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds),
+                   QStringLiteral("-ac"), QStringLiteral("2")};
+  args << codec << path;
+  int code = -1;
+  RunCommand(QStringLiteral("ffmpeg"), args, &code);
+  ASSERT_EQ(code, 0) << path.toStdString();
+}
+
+// Answers the question dialog when it shows, with Yes or No.
+class ConfirmAnswerer {
+ public:
+  explicit ConfirmAnswerer(bool yes) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this, yes] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* c = dynamic_cast<TfrmConfirm*>(w);
+        if (c && c->isVisible()) {
+          ++asked;
+          text = c->Label1->text();
+          (yes ? c->suiButton1 : c->suiButton2)->click();
+        }
+      }
+    });
+    timer_.start();
+  }
+  int asked = 0;
+  QString text;
+
+ private:
+  QTimer timer_;
+};
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(program.isValid());
+    qputenv("CANTORA_PROGRAM_FOLDER", program.path().toLocal8Bit());
+    GlobeVarInitialize();
+    for (const char* m : kControlModules) RegisterComServer(GetSystemFolder() + "/" + m, true);
+    CreateForms();
+    for (bool* use : {&TGlobeVar.FStartUse1, &TGlobeVar.FStartUse2, &TGlobeVar.FStopUse1, &TGlobeVar.FStopUse2})
+      StoreFlag(*use, false);
+    TGlobeVar.FSchedules.clear();
+    folder = program.path() + QStringLiteral("/sounds/");
+    QDir().mkpath(folder);
+    TGlobeVar.FOutputPath = folder;
+    TGlobeVar.FWavFreq = 44100;
+    TGlobeVar.FWavChannels = 2;
+    TGlobeVar.FWavBits = 16;
+    TGlobeVar.FOggFreq = 44100;
+    TGlobeVar.FOggChannels = 2;
+    TGlobeVar.FOggBitRate = 128;
+    TGlobeVar.FWmaFormat = 13;
+    TGlobeVar.FConvertSaveToOriginal = true;
+    TGlobeVar.FConvertOverwrite = false;
+    TGlobeVar.FConvertOutputPath = program.path() + QStringLiteral("/converted/");
+    QDir().mkpath(TGlobeVar.FConvertOutputPath);
+    frmMain->show();
+  }
+
+  void TearDown() override {
+    DestroyForms();
+    GlobeVarFinalize();
+    qunsetenv("CANTORA_PROGRAM_FOLDER");
+  }
+
+  void ShowPlayer() {
+    frmPlayer->show();
+    ASSERT_TRUE(frmPlayer->Shown());
+  }
+  QTreeWidget* List() const { return frmPlayer->lvPlayList; }
+  int Count() const { return List()->topLevelItemCount(); }
+  QTreeWidgetItem* Item(const QString& name) const {
+    for (int i = 0; i < Count(); ++i)
+      if (List()->topLevelItem(i)->text(0) == name) return List()->topLevelItem(i);
+    return nullptr;
+  }
+  QStringList Captions() const {
+    QStringList out;
+    for (int i = 0; i < Count(); ++i) out << List()->topLevelItem(i)->text(0);
+    return out;
+  }
+  int State(const QString& name) const { return Item(name) ? BlankCount(Item(name)->text(2)) : -1; }
+  QString Status(const QString& name) const { return Item(name) ? Item(name)->text(4) : QStringLiteral("<none>"); }
+  void Select(const QString& name) {
+    ASSERT_NE(Item(name), nullptr) << name.toStdString();
+    List()->setCurrentItem(Item(name));
+  }
+  // Lists another folder and then the sound folder again, afresh.
+  void Relist() {
+    frmPlayer->STV->setPath(program.path());
+    frmPlayer->STVClick();
+    frmPlayer->STV->setPath(folder);
+    frmPlayer->STVClick();
+  }
+
+  QTemporaryDir program;
+  QString folder;
+};
+
+// ---- the window and its list ---------------------------------------------------------
+
+TEST_F(PlayerTest, ListsTheSoundFilesOfTheFolderSortedWithTheirRowStates) {
+  MakeTone(folder + "b tone.wav", 1);
+  MakeTone(folder + "a tone.MP3", 1);
+  MakeTone(folder + "d tone.ogg", 1, {"-c:a", "libvorbis"});
+  MakeTone(folder + "C tone.wma", 1, {"-c:a", "wmav2"});
+  QFile(folder + "notes.txt").open(QIODevice::WriteOnly);
+  QDir().mkpath(folder + "inner.wav");
+  QFile::link(folder + "b tone.wav", folder + "link.wav");
+  // A recording of this run is marked.
+  new QTreeWidgetItem(frmMain->lvRecordListShadow, QStringList{folder + "d tone.ogg"});
+
+  ShowPlayer();
+  EXPECT_EQ(frmPlayer->FolderPath(), folder);
+  EXPECT_EQ(Captions(), (QStringList{"a tone.MP3", "b tone.wav", "C tone.wma", "d tone.ogg"}));
+  EXPECT_EQ(Item("a tone.MP3")->text(1), "MP3");
+  EXPECT_EQ(Item("C tone.wma")->text(1), "WMA");
+  for (const QString& n : Captions()) {
+    EXPECT_EQ(Item(n)->text(2).trimmed(), "00 : 00 : 01") << n.toStdString();
+    EXPECT_EQ(Status(n), " ");
+  }
+  EXPECT_EQ(State("d tone.ogg"), psRecorded);
+  EXPECT_EQ(State("b tone.wav"), psIdle);
+  EXPECT_EQ(Item("b tone.wav")->text(3), FormatFileSize(QFileInfo(folder + "b tone.wav").size()));
+
+  // Duration puts the marked row first; File size sorts bytes before kilobytes.
+  frmPlayer->lvPlayListColumnClick(2);
+  EXPECT_EQ(Captions().first(), "d tone.ogg");
+  QFile small(folder + "tiny.wav");
+  small.open(QIODevice::WriteOnly);
+  small.write(QByteArray(100, 'x'));
+  small.close();
+  // The folder is listed: clicking it again changes nothing and sorts by name again.
+  frmPlayer->STVClick();
+  EXPECT_EQ(Count(), 4);
+  EXPECT_EQ(frmPlayer->SortColumn(), 0);
+  Relist();
+  EXPECT_EQ(Count(), 5);
+  frmPlayer->lvPlayListColumnClick(3);
+  EXPECT_EQ(Captions().first(), "tiny.wav");
+
+  // A recording in the listed folder is appended in state 4; one elsewhere is not.
+  MakeTone(folder + "0 new.wav", 1);
+  frmPlayer->AddFileToPlayList(folder + "0 new.wav", true);
+  EXPECT_EQ(Captions().last(), "0 new.wav");
+  EXPECT_EQ(State("0 new.wav"), psRecorded);
+  MakeTone(program.path() + "/elsewhere.wav", 1);
+  frmPlayer->AddFileToPlayList(program.path() + "/elsewhere.wav", true);
+  EXPECT_EQ(Count(), 6);
+
+  // A folder without sound files gives an empty list.
+  frmPlayer->STV->setPath(TGlobeVar.FConvertOutputPath);
+  frmPlayer->STVClick();
+  EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(PlayerTest, TreeClickDuringAListingEndsItAndListsTheClickedFolder) {
+  for (int i = 0; i < 12; ++i) MakeTone(folder + QStringLiteral("tone %1.wav").arg(i, 2, 10, QLatin1Char('0')), 0.2);
+  const QString other = program.path() + "/other/";
+  QDir().mkpath(other);
+  MakeTone(other + "only.wav", 0.2);
+  TGlobeVar.FOutputPath = other;
+  ShowPlayer();
+  frmPlayer->STV->setPath(folder);
+  // The first yield of the listing clicks the other folder.
+  bool clicked = false;
+  QTimer::singleShot(0, [&] {
+    clicked = true;
+    frmPlayer->STV->setPath(other);
+    frmPlayer->STVClick();
+  });
+  frmPlayer->STVClick();
+  EXPECT_TRUE(clicked);
+  EXPECT_FALSE(frmPlayer->Listing());
+  EXPECT_EQ(frmPlayer->FolderPath(), other);
+  EXPECT_EQ(Captions(), QStringList{"only.wav"});
+}
+
+// ---- playback ---------------------------------------------------------------------
+
+TEST_F(PlayerTest, PlaysARowToItsEndAndMarksIt) {
+  if (!SoundServerAvailable()) GTEST_SKIP() << "no sound server: start the test services";
+  MakeTone(folder + "one.wav", 0.6);
+  MakeTone(folder + "two.ogg", 2, {"-c:a", "libvorbis"});
+  new QTreeWidgetItem(frmMain->lvRecordListShadow, QStringList{folder + "two.ogg"});
+  ShowPlayer();
+  ASSERT_EQ(Count(), 2);
+
+  // Nothing selected: nothing plays.
+  List()->clearSelection();
+  frmPlayer->btnPlayClick();
+  EXPECT_EQ(frmPlayer->PlayingIndex(), -1);
+
+  Select("two.ogg");
+  frmPlayer->btnPlayClick();
+  EXPECT_EQ(State("two.ogg"), psPlaying);
+  EXPECT_EQ(frmPlayer->BlockFactor(), 5);
+  EXPECT_EQ(frmPlayer->BlockSize(), 44100 * 2 / 5);
+  EXPECT_TRUE(frmPlayer->tbPlaybackProgress->isEnabled());
+  ASSERT_TRUE(WaitUntil([&] { return Status("two.ogg").startsWith("Playing "); }, 5000));
+  // The bar and the time go on with the output.
+  EXPECT_TRUE(WaitUntil([&] { return frmPlayer->tbPlaybackProgress->Position() > 100; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return Status("two.ogg") == "Playing 00 : 00 : 01"; }, 5000)) << Status("two.ogg").toStdString();
+  // While a row plays, the tree keeps its folder.
+  {
+    MessageBoxAnswerer answer;
+    frmPlayer->STV->setPath(program.path());
+    frmPlayer->STVClick();
+    bool allow = true;
+    frmPlayer->STVChanging(allow);
+    EXPECT_FALSE(allow);
+    EXPECT_EQ(answer.Texts(), (QStringList{"Playing or Converting", "Playing or Converting..."}));
+    frmPlayer->STV->setPath(folder);
+    frmPlayer->STVClick();
+    EXPECT_EQ(answer.Texts().size(), 2);
+  }
+
+  // Pause keeps the position; resume goes on from it.
+  frmPlayer->btnPause->setChecked(true);
+  frmPlayer->btnPauseClick();
+  EXPECT_GT(frmPlayer->PlayedBase(), 0);
+  const int base = frmPlayer->PlayedBase();
+  frmPlayer->btnPause->setChecked(false);
+  frmPlayer->btnPauseClick();
+  EXPECT_EQ(frmPlayer->PlayedBase(), base);
+
+  // Another row: the first goes back to idle (the recording's mark is gone).
+  Select("one.wav");
+  frmPlayer->btnPlayClick();
+  EXPECT_EQ(State("two.ogg"), psIdle);
+  EXPECT_EQ(Status("two.ogg"), "");
+  EXPECT_EQ(State("one.wav"), psPlaying);
+  EXPECT_EQ(frmPlayer->BlockFactor(), 1);
+  EXPECT_EQ(frmPlayer->BlockSize(), 44100 * 2 / 5);
+  // A sort while playing keeps the playing row.
+  frmPlayer->lvPlayListColumnClick(1);
+  EXPECT_EQ(List()->topLevelItem(frmPlayer->PlayingIndex())->text(0), "one.wav");
+  ASSERT_TRUE(WaitUntil([&] { return frmPlayer->PlayingIndex() == -1; }, 8000));
+  EXPECT_EQ(State("one.wav"), psIdle);
+  EXPECT_EQ(Status("one.wav"), "");
+  EXPECT_FALSE(frmPlayer->tbPlaybackProgress->isEnabled());
+  EXPECT_EQ(frmPlayer->tbPlaybackProgress->Position(), 0);
+}
+
+TEST_F(PlayerTest, WhileTheMainWindowRecordsPlayAsksAndTheRecordingJoinsTheList) {
+  if (!SoundServerAvailable()) GTEST_SKIP() << "no sound server: start the test services";
+  MakeTone(folder + "a.wav", 0.5);
+  TGlobeVar.FPreName = QStringLiteral("Record sound");
+  TGlobeVar.FUseDate = true;
+  ShowPlayer();
+  frmMain->btnRecordClick();
+  ASSERT_TRUE(frmMain->Recording());
+  const QString recording = frmMain->RecordFileName();
+  // The file being recorded is not listed.
+  Relist();
+  EXPECT_EQ(Captions(), QStringList{"a.wav"});
+  {
+    ConfirmAnswerer no(false);
+    List()->clearSelection();
+    frmPlayer->btnPlayClick();  // asked before the selection is looked at
+    EXPECT_EQ(no.asked, 1);
+    EXPECT_EQ(no.text, "Recording, play will jam the recording, do you want to go on ?");
+    Select("a.wav");
+    frmPlayer->btnPlayClick();
+    EXPECT_EQ(no.asked, 2);
+    EXPECT_EQ(frmPlayer->PlayingIndex(), -1);
+  }
+  {
+    ConfirmAnswerer yes(true);
+    frmPlayer->btnPlayClick();
+    EXPECT_EQ(yes.asked, 1);
+    EXPECT_EQ(State("a.wav"), psPlaying);
+    frmPlayer->btnPlayClick();  // a row plays here: no question
+    EXPECT_EQ(yes.asked, 1);
+  }
+  frmPlayer->btnStopClick();
+  Pump(300);
+  frmMain->btnStopClick();
+  ASSERT_FALSE(frmMain->Recording());
+  const QString name = recording.mid(recording.lastIndexOf('/') + 1);
+  EXPECT_EQ(Captions().last(), name);
+  EXPECT_EQ(State(name), psRecorded);
+}
+
+TEST_F(PlayerTest, AFileThatCannotBeOpenedSaysErrorAndStaysMarkedUntilStop) {
+  QFile bad(folder + "broken.wav");
+  bad.open(QIODevice::WriteOnly);
+  bad.write("not a sound");
+  bad.close();
+  ShowPlayer();
+  Select("broken.wav");
+  {
+    MessageBoxAnswerer answer;
+    frmPlayer->btnPlayClick();
+    EXPECT_EQ(answer.Texts(), QStringList{"error"});
+  }
+  EXPECT_EQ(State("broken.wav"), psPlaying);
+  EXPECT_TRUE(frmPlayer->tbPlaybackProgress->isEnabled());
+  frmPlayer->btnStopClick();
+  EXPECT_EQ(State("broken.wav"), psIdle);
+}
+
+TEST_F(PlayerTest, PresetsAndFlatSetTheTwelveBands) {
+  ShowPlayer();
+  const float background[12] = {-147, -69, -15, 0, 0, 39, 27, 9, 9, 51, 69, 87};
+  frmPlayer->sbtnMode[2]->click();
+  for (int b = 0; b < 12; ++b) EXPECT_NEAR(frmPlayer->AE->Band(b + 1), background[b] / 11.0, 1e-4) << b;
+  frmPlayer->cboxEQ->setChecked(false);
+  EXPECT_FALSE(frmPlayer->AP->EqualizerEnabled());
+  EXPECT_NEAR(frmPlayer->AE->Band(1), -147 / 11.0, 1e-4);
+  frmPlayer->sbtnFlat->click();
+  for (int b = 1; b <= 12; ++b) EXPECT_EQ(frmPlayer->AE->Band(b), 0.0f) << b;
+  frmPlayer->ApplyEqPreset(9);  // no such preset: nothing changes
+  EXPECT_EQ(frmPlayer->AE->Band(3), 0.0f);
+  frmPlayer->rbDisplayMode[0]->click();
+  EXPECT_EQ(frmPlayer->AD->TypeDisplay(), TOleEnum(tdOutLine));
+  EXPECT_TRUE(frmPlayer->rbDisplayMode[0]->isChecked());
+  EXPECT_FALSE(frmPlayer->rbDisplayMode[2]->isChecked());
+}
+
+TEST_F(PlayerTest, VolumeAndMuteAreMirroredBothWays) {
+  if (!SoundServerAvailable()) GTEST_SKIP() << "no sound server: start the test services";
+  // Before the first show the player's slider follows, its control is untouched.
+  frmMain->tbPlayBackVolume->setPosition(20000);
+  EXPECT_EQ(frmPlayer->tbPlaybackVolume->Position(), 20000);
+  ShowPlayer();
+  EXPECT_EQ(frmMain->tbPlayBackVolume->Position(), frmPlayer->tbPlaybackVolume->Position());
+  for (int v : {31000, 31000 + 1, 12345}) {
+    frmPlayer->tbPlaybackVolume->setPosition(v);
+    EXPECT_EQ(frmMain->tbPlayBackVolume->Position(), v);
+    EXPECT_EQ(frmPlayer->AP->srcVolume(), v);
+    frmMain->tbPlayBackVolume->setPosition(v + 1000);
+    EXPECT_EQ(frmPlayer->tbPlaybackVolume->Position(), v + 1000);
+    EXPECT_EQ(frmPlayer->AP->srcVolume(), v + 1000);
+  }
+  frmPlayer->cboxMute->setChecked(true);
+  EXPECT_TRUE(frmMain->cboxMute->isChecked());
+  EXPECT_TRUE(frmPlayer->AP->srcMute());
+  frmMain->cboxMute->setChecked(false);
+  EXPECT_FALSE(frmPlayer->cboxMute->isChecked());
+  EXPECT_FALSE(frmPlayer->AP->srcMute());
+}
+
+// ---- file operations --------------------------------------------------------------
+
+TEST_F(PlayerTest, PopupEnablesItsItemsByTheRowState) {
+  MakeTone(folder + "a.wav", 0.3);
+  MakeTone(folder + "b.mp3", 0.3);
+  MakeTone(folder + "c.ogg", 0.3, {"-c:a", "libvorbis"});
+  new QTreeWidgetItem(frmMain->lvRecordListShadow, QStringList{folder + "c.ogg"});
+  ShowPlayer();
+  auto enabled = [&] {
+    QString s;
+    for (QAction* a : {frmPlayer->muConverttoWAV, frmPlayer->muConverttoOGG, frmPlayer->muConverttoWMA,
+                       frmPlayer->muCancelConvertion, frmPlayer->muMail, frmPlayer->muRename, frmPlayer->muDelete})
+      s += a->isEnabled() ? '1' : '0';
+    return s;
+  };
+  List()->clearSelection();
+  frmPlayer->popMenuConvertPopup();
+  EXPECT_EQ(enabled(), "0000000");
+  Select("a.wav");
+  frmPlayer->popMenuConvertPopup();
+  EXPECT_EQ(enabled(), "0110111");
+  EXPECT_EQ(frmPlayer->SelectedFile(), folder + "a.wav");
+  Select("b.mp3");
+  frmPlayer->popMenuConvertPopup();
+  EXPECT_EQ(enabled(), "1110111");
+  Select("c.ogg");
+  frmPlayer->popMenuConvertPopup();
+  EXPECT_EQ(enabled(), "1010100");
+  // The recorded row can still be renamed in place.
+  EXPECT_TRUE(frmPlayer->lvPlayListEditing(Item("c.ogg")));
+  Item("a.wav")->setText(2, IndentText(Item("a.wav")->text(2), psPlaying));
+  Select("a.wav");
+  frmPlayer->popMenuConvertPopup();
+  EXPECT_EQ(enabled(), "0110100");
+  EXPECT_FALSE(frmPlayer->lvPlayListEditing(Item("a.wav")));
+}
+
+TEST_F(PlayerTest, RenameKeepsTheExtensionDeleteAndMailWorkOnTheSelectedRow) {
+  MakeTone(folder + "song.wav", 0.3);
+  MakeTone(folder + "other.wav", 0.3);
+  ShowPlayer();
+  // The typed extension gives way to the file's own; no dot keeps it too.
+  QString s = QStringLiteral("tune.mp3");
+  frmPlayer->lvPlayListEdited(Item("song.wav"), s);
+  EXPECT_EQ(s, "tune.wav");
+  Item("song.wav")->setText(0, s);
+  EXPECT_TRUE(QFileInfo::exists(folder + "tune.wav"));
+  EXPECT_FALSE(QFileInfo::exists(folder + "song.wav"));
+  s = QStringLiteral("plain");
+  frmPlayer->lvPlayListEdited(Item("tune.wav"), s);
+  EXPECT_EQ(s, "plain.wav");
+  Item("tune.wav")->setText(0, s);
+  // Through the list's own editor.
+  Select("plain.wav");
+  frmPlayer->BeginRename();
+  auto* editor = List()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setText(QStringLiteral("edited.ogg"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(editor, &enter);
+  Pump(50);
+  EXPECT_NE(Item("edited.wav"), nullptr);
+  EXPECT_TRUE(QFileInfo::exists(folder + "edited.wav"));
+  EXPECT_FALSE(QFileInfo::exists(folder + "plain.wav"));
+
+  // Mail: subject, body and the attachment; no recipient.
+  QTemporaryDir tools;
+  const QString log = tools.path() + "/mail.log";
+  QFile mailer(tools.path() + "/mailer");
+  mailer.open(QIODevice::WriteOnly);
+  mailer.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(log).toUtf8());
+  mailer.close();
+  mailer.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("MAILER", mailer.fileName().toLocal8Bit());
+  TGlobeVar.FMailSubject = QStringLiteral("Share with you");
+  TGlobeVar.FMailBody = QStringLiteral("Hi");
+  Select("other.wav");
+  frmPlayer->btnMail->click();
+  QFile l(log);
+  ASSERT_TRUE(l.open(QIODevice::ReadOnly));
+  const QString mail = QString::fromUtf8(l.readAll());
+  qunsetenv("MAILER");
+  EXPECT_TRUE(mail.contains("subject=Share%20with%20you")) << mail.toStdString();
+  EXPECT_TRUE(mail.contains("other.wav")) << mail.toStdString();
+
+  // Delete removes the file and the row.
+  const int before = Count();
+  frmPlayer->DeleteSelectedFile();
+  EXPECT_EQ(Count(), before - 1);
+  EXPECT_FALSE(QFileInfo::exists(folder + "other.wav"));
+  List()->clearSelection();
+  frmPlayer->DeleteSelectedFile();
+  EXPECT_EQ(Count(), before - 1);
+}
+
+// ---- conversion -------------------------------------------------------------------
+
+class ConvertTest : public PlayerTest {
+ protected:
+  // Converts the row and waits for the end; the progress texts seen on the way.
+  QStringList Convert(const QString& name, const QString& target) {
+    Select(name);
+    frmPlayer->popMenuConvertPopup();
+    frmPlayer->muConvertClick(target);
+    QStringList seen;
+    WaitUntil(
+        [&] {
+          const QString s = Status(name);
+          if (s.startsWith("Converting") && (seen.isEmpty() || seen.last() != s)) seen << s;
+          return !frmPlayer->ConversionRunning();
+        },
+        30000);
+    return seen;
+  }
+};
+
+TEST_F(ConvertTest, ConvertsToEachFormatBesideTheSourceWithNewNames) {
+  MakeTone(folder + "song.wav", 3);
+  MakeTone(folder + "song.ogg", 0.3, {"-c:a", "libvorbis"});
+  ShowPlayer();
+  const QStringList seen = Convert("song.wav", "OGG");
+  // The percent rises as the copy goes on.
+  ASSERT_FALSE(seen.isEmpty());
+  int last = -1;
+  for (const QString& s : seen) {
+    const int percent = s.mid(11, s.indexOf('%') - 11).toInt();
+    EXPECT_GE(percent, last) << s.toStdString();
+    last = percent;
+  }
+  EXPECT_LE(last, 100);
+  EXPECT_EQ(State("song.wav"), psIdle);
+  EXPECT_EQ(Status("song.wav"), "");
+  EXPECT_EQ(frmPlayer->ConvertingIndex(), -1);
+  ASSERT_NE(Item("song New.ogg"), nullptr);
+  EXPECT_EQ(State("song New.ogg"), psIdle);
+  EXPECT_EQ(Item("song New.ogg")->text(2).trimmed(), "00 : 00 : 03");
+  Convert("song.wav", "OGG");
+  EXPECT_NE(Item("song New New.ogg"), nullptr);
+  Convert("song.wav", "WMA");
+  ASSERT_NE(Item("song.wma"), nullptr);
+  EXPECT_EQ(Item("song.wma")->text(1), "WMA");
+  Convert("song.wma", "WAV");
+  EXPECT_NE(Item("song New.wav"), nullptr);
+  // Sorted by the last column clicked (the name).
+  QStringList sorted = Captions();
+  std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.toUpper() < b.toUpper(); });
+  EXPECT_EQ(Captions(), sorted);
+  // The decoded output holds the tone's length.
+  const QString probe = RunCommand("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of",
+                                               "default=nw=1:nk=1", folder + "song New.ogg"});
+  EXPECT_NEAR(probe.trimmed().toDouble(), 3.0, 0.1);
+
+  // Overwriting: the same name again, listed a second time.
+  TGlobeVar.FConvertOverwrite = true;
+  Convert("song.wav", "OGG");
+  int rows = 0;
+  for (const QString& c : Captions()) rows += c == "song.ogg";
+  EXPECT_EQ(rows, 2);
+  EXPECT_FALSE(QFileInfo::exists(folder + "song New New New.ogg"));
+}
+
+TEST_F(ConvertTest, IntoTheConversionFolderTheListStaysAsItWas) {
+  MakeTone(folder + "song.mp3", 1);
+  TGlobeVar.FConvertSaveToOriginal = false;
+  ShowPlayer();
+  Convert("song.mp3", "WAV");
+  EXPECT_TRUE(QFileInfo::exists(TGlobeVar.FConvertOutputPath + "song.wav"));
+  EXPECT_EQ(Captions(), QStringList{"song.mp3"});
+  // Listing the conversion folder shows the output.
+  frmPlayer->STV->setPath(TGlobeVar.FConvertOutputPath);
+  frmPlayer->STVClick();
+  EXPECT_EQ(Captions(), QStringList{"song.wav"});
+}
+
+TEST_F(ConvertTest, ASourceThatCannotBeOpenedLeavesThePlayerFree) {
+  QFile bad(folder + "broken.mp3");
+  bad.open(QIODevice::WriteOnly);
+  bad.write("no sound here");
+  bad.close();
+  ShowPlayer();
+  Select("broken.mp3");
+  frmPlayer->popMenuConvertPopup();
+  frmPlayer->muConvertClick("WAV");
+  EXPECT_EQ(frmPlayer->ConvertingIndex(), -1);
+  EXPECT_FALSE(frmPlayer->ConversionRunning());
+  EXPECT_EQ(State("broken.mp3"), psIdle);
+  bool can = false;
+  frmMain->FormCloseQuery(can);
+  EXPECT_TRUE(can);
+}
+
+TEST_F(ConvertTest, CancelDeletesTheOutputAndALateProgressChangesNothing) {
+  MakeTone(folder + "long.wav", 60);
+  ShowPlayer();
+  Select("long.wav");
+  frmPlayer->popMenuConvertPopup();
+  frmPlayer->muConvertClick("OGG");
+  ASSERT_TRUE(WaitUntil([&] { return State("long.wav") == psConverting; }, 10000));
+  frmPlayer->popMenuConvertPopup();
+  EXPECT_TRUE(frmPlayer->muCancelConvertion->isEnabled());
+  EXPECT_FALSE(frmPlayer->muConverttoWAV->isEnabled());
+  frmPlayer->muCancelConvertion->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return !frmPlayer->ConversionRunning(); }, 10000));
+  EXPECT_FALSE(QFileInfo::exists(folder + "long.ogg"));
+  EXPECT_EQ(State("long.wav"), psIdle);
+  EXPECT_EQ(Status("long.wav"), "");
+  EXPECT_EQ(Count(), 1);
+  PostMessage(frmPlayer->Handle(), WM_CONVERTPROGRESS, 1, 50);
+  Pump(50);
+  EXPECT_EQ(Status("long.wav"), "");
+}
+
+TEST_F(ConvertTest, ClosingDuringAConversionAsksFirst) {
+  MakeTone(folder + "long.wav", 60);
+  ShowPlayer();
+  Select("long.wav");
+  frmPlayer->popMenuConvertPopup();
+  frmPlayer->muConvertClick("WMA");
+  ASSERT_TRUE(frmPlayer->ConversionRunning());
+  {
+    ConfirmAnswerer no(false);
+    frmPlayer->close();
+    EXPECT_EQ(no.asked, 1);
+    EXPECT_EQ(no.text, "Convertion in progress, do you want to cancel ?");
+    EXPECT_TRUE(frmPlayer->isVisible());
+    EXPECT_TRUE(frmPlayer->ConversionRunning());
+    bool can = true;
+    frmMain->FormCloseQuery(can);
+    EXPECT_FALSE(can);
+    EXPECT_EQ(no.asked, 2);
+  }
+  {
+    ConfirmAnswerer yes(true);
+    frmPlayer->close();
+    EXPECT_EQ(yes.asked, 1);
+  }
+  EXPECT_FALSE(frmPlayer->isVisible());
+  ASSERT_TRUE(WaitUntil([&] { return !frmPlayer->ConversionRunning(); }, 10000));
+  EXPECT_FALSE(QFileInfo::exists(folder + "long.wma"));
+}
+
+TEST_F(ConvertTest, TheWindowWaitsForARunningConversionWhenDestroyed) {
+  MakeTone(folder + "long.wav", 30);
+  ShowPlayer();
+  Select("long.wav");
+  frmPlayer->popMenuConvertPopup();
+  frmPlayer->muConvertClick("OGG");
+  ASSERT_TRUE(frmPlayer->ConversionRunning());
+  DestroyForms();  // must not crash: the thread ends before the file controls go
+  EXPECT_EQ(frmPlayer, nullptr);
+  Pump(50);
+}
+
+// ---- a picture on the X display ---------------------------------------------------------
+
+TEST(PlayerPicture, WhilePlaying) {
+  if (qEnvironmentVariable("CANTORA_PLAYER_RUN") != QLatin1String("picture")) GTEST_SKIP() << "run only for the picture";
+  if (qEnvironmentVariable("DISPLAY").isEmpty()) GTEST_SKIP() << "no X display: start the test services";
+  QTemporaryDir program;
+  qputenv("CANTORA_PROGRAM_FOLDER", program.path().toLocal8Bit());
+  QFile::copy(GetSystemFolder() + "/vondr.sui", program.path() + "/vondr.sui");
+  GlobeVarInitialize();
+  for (const char* m : kControlModules) RegisterComServer(GetSystemFolder() + "/" + m, true);
+  CreateForms();
+  for (bool* use : {&TGlobeVar.FStartUse1, &TGlobeVar.FStartUse2, &TGlobeVar.FStopUse1, &TGlobeVar.FStopUse2})
+    StoreFlag(*use, false);
+  TGlobeVar.FSchedules.clear();
+  const QString folder = program.path() + "/Recordings/";
+  QDir().mkpath(folder);
+  TGlobeVar.FOutputPath = folder;
+  MakeTone(folder + "Record sound 2004-10-04 09-05-03.wav", 8);
+  MakeTone(folder + "Interview.mp3", 3);
+  MakeTone(folder + "Morning news.ogg", 5, {"-c:a", "libvorbis"});
+  MakeTone(folder + "Lecture.wma", 2, {"-c:a", "wmav2"});
+  new QTreeWidgetItem(frmMain->lvRecordListShadow, QStringList{folder + "Interview.mp3"});
+  frmMain->show();
+  frmPlayer->Show();
+  ASSERT_TRUE(WaitUntil([] { return frmPlayer->isVisible() && frmPlayer->Shown(); }, 5000));
+  frmPlayer->ApplyEqPreset(1);
+  QTreeWidget* list = frmPlayer->lvPlayList;
+  list->setCurrentItem(list->topLevelItem(3));
+  frmPlayer->btnPlayClick();
+  WaitUntil([] { return frmPlayer->tbPlaybackProgress->Position() > 150; }, 4000);
+  const QPixmap shot = frmPlayer->screen()->grabWindow(frmPlayer->winId());
+  EXPECT_TRUE(shot.save(ArtifactsFolder() + "/player-window-playing.png"));
+  frmPlayer->StopPlayback();
+  DestroyForms();
+  GlobeVarFinalize();
+  qunsetenv("CANTORA_PROGRAM_FOLDER");
+}
+
+}  // namespace
