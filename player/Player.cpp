@@ -185,7 +185,6 @@ void TShellTreeView::keyPressEvent(QKeyEvent* e) {
   if (std::find(std::begin(kMoves), std::end(kMoves), e->key()) != std::end(kMoves) && OnChanging && !OnChanging())
     return;
   QTreeView::keyPressEvent(e);
-  if (std::find(std::begin(kMoves), std::end(kMoves), e->key()) != std::end(kMoves) && OnClick) OnClick();
 }
 
 // ---- the play list view ---------------------------------------------------------
@@ -441,7 +440,6 @@ void TfrmPlayer::BuildLayout() {
     connect(sbtnMode[k], &QPushButton::clicked, this, [this, k] { sbtnMode1Click(sbtnMode[k]); });
     connect(rbDisplayMode[k], &TsuiRadioButton::Click, this, [this, k] { rbDisplayModeClick(k + 1); });
   }
-  STV->OnClick = [this] { STVClick(); };
   STV->OnChanging = [this] {
     bool allow = true;
     STVChanging(allow);

@@ -37,7 +37,6 @@ class TShellTreeView : public QTreeView {
   bool setPath(const QString& path);
   QFileSystemModel* Model() const { return model_; }
   std::function<bool()> OnChanging;  // false refuses the change
-  std::function<void()> OnClick;
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;

@@ -220,11 +220,12 @@ TEST_F(PlayerTest, TreeClickDuringAListingEndsItAndListsTheClickedFolder) {
 
 TEST_F(PlayerTest, PlaysARowToItsEndAndMarksIt) {
   if (!SoundServerAvailable()) GTEST_SKIP() << "no sound server: start the test services";
+  MakeTone(folder + "first.wav", 0.2);
   MakeTone(folder + "one.wav", 0.6);
   MakeTone(folder + "two.ogg", 2, {"-c:a", "libvorbis"});
   new QTreeWidgetItem(frmMain->lvRecordListShadow, QStringList{folder + "two.ogg"});
   ShowPlayer();
-  ASSERT_EQ(Count(), 2);
+  ASSERT_EQ(Count(), 3);
 
   // Nothing selected: nothing plays.
   List()->clearSelection();
@@ -254,6 +255,17 @@ TEST_F(PlayerTest, PlaysARowToItsEndAndMarksIt) {
     frmPlayer->STVClick();
     EXPECT_EQ(answer.Texts().size(), 2);
   }
+
+  // Deleting an idle row above keeps the playing row.
+  const QString twoPlaying = Status("two.ogg");
+  Select("first.wav");
+  frmPlayer->DeleteSelectedFile();
+  EXPECT_EQ(List()->topLevelItem(frmPlayer->PlayingIndex())->text(0), "two.ogg");
+  // Releasing the bar seeks to its position.
+  frmPlayer->tbPlaybackProgress->setPosition(500);
+  frmPlayer->tbPlaybackProgressMouseUp();
+  EXPECT_NEAR(frmPlayer->PlayedBase(), 44100, 2);
+  EXPECT_TRUE(WaitUntil([&] { return Status("two.ogg") == "Playing 00 : 00 : 01" && twoPlaying != ""; }, 5000));
 
   // Pause keeps the position; resume goes on from it.
   frmPlayer->btnPause->setChecked(true);
