@@ -118,10 +118,10 @@ void AudioPlayerControl::StartPlay() {
     endQueued_ = draining_ = drained_ = failed_ = false;
     history_.Reset(std::size_t(streamRate_) * streamChannels_ * kHistorySeconds);
 
-    const pa_sample_spec spec = SampleSpec(streamRate_, streamChannels_);
+    const pa_sample_spec sampleFormat = SampleSpec(streamRate_, streamChannels_);
     pa_channel_map map;
-    pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-    stream_ = pa_stream_new(client_.Context(), "Playback", &spec, &map);
+    pa_channel_map_init_auto(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
+    stream_ = pa_stream_new(client_.Context(), "Playback", &sampleFormat, &map);
     if (!stream_) {
       lastPlayError_ = TOleEnum(pa_context_errno(client_.Context()));
       return;
@@ -131,8 +131,8 @@ void AudioPlayerControl::StartPlay() {
     pa_stream_set_underflow_callback(stream_, &AudioPlayerControl::OnUnderflow, this);
     pa_buffer_attr attr;
     attr.maxlength = attr.prebuf = attr.fragsize = uint32_t(-1);
-    attr.tlength = uint32_t(pa_usec_to_bytes(kServerMs * PA_USEC_PER_MSEC, &spec));
-    attr.minreq = uint32_t(pa_usec_to_bytes(kServerMs / 5 * PA_USEC_PER_MSEC, &spec));  // fewer, larger writes
+    attr.tlength = uint32_t(pa_usec_to_bytes(kServerMs * PA_USEC_PER_MSEC, &sampleFormat));
+    attr.minreq = uint32_t(pa_usec_to_bytes(kServerMs / 5 * PA_USEC_PER_MSEC, &sampleFormat));  // fewer, larger writes
     const auto flags = PA_STREAM_ADJUST_LATENCY;  // the pump asks for the play position itself
     failed_ = true;  // until ready: a failure now is the start's own
     if (pa_stream_connect_playback(stream_, device.empty() ? nullptr : device.c_str(), &attr, flags, nullptr,

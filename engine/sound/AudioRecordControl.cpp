@@ -147,10 +147,10 @@ void AudioRecordControl::StartCapture() {
       meter_.Take();
       frames_ = 0;
     }
-    const pa_sample_spec spec = SampleSpec(streamRate_, streamChannels_);
+    const pa_sample_spec sampleFormat = SampleSpec(streamRate_, streamChannels_);
     pa_channel_map map;
-    pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-    stream_ = pa_stream_new(client_.Context(), "Recording", &spec, &map);
+    pa_channel_map_init_auto(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
+    stream_ = pa_stream_new(client_.Context(), "Recording", &sampleFormat, &map);
     if (!stream_) {
       const int code = pa_context_errno(client_.Context());
       return fail(code);
@@ -162,7 +162,7 @@ void AudioRecordControl::StartCapture() {
     attr.maxlength = uint32_t(-1);
     attr.tlength = attr.prebuf = attr.minreq = uint32_t(-1);
     // Small fragments: blocks and levels follow the sound closely.
-    attr.fragsize = uint32_t(pa_usec_to_bytes(kFragmentMs * PA_USEC_PER_MSEC, &spec));
+    attr.fragsize = uint32_t(pa_usec_to_bytes(kFragmentMs * PA_USEC_PER_MSEC, &sampleFormat));
     starting_ = true;
     if (pa_stream_connect_record(stream_, device.empty() ? nullptr : device.c_str(), &attr,
                                  pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY)) < 0) {

@@ -6,11 +6,11 @@
 namespace sound {
 
 pa_sample_spec SampleSpec(int rate, int channels) {
-  pa_sample_spec spec;
-  spec.format = PA_SAMPLE_S16LE;
-  spec.rate = uint32_t(rate);
-  spec.channels = uint8_t(channels);
-  return spec;
+  pa_sample_spec sampleFormat;
+  sampleFormat.format = PA_SAMPLE_S16LE;
+  sampleFormat.rate = uint32_t(rate);
+  sampleFormat.channels = uint8_t(channels);
+  return sampleFormat;
 }
 
 PulseClient::PulseClient() {
