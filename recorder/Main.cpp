@@ -388,7 +388,12 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::FormDestroy() {
-  if (FHotkeyDetector) FHotkeyDetector->Terminate();
+  if (FHotkeyDetector) {
+    // It sees the request within a poll; waiting for it means it never
+    // outlives the shared state or the application object it reports to.
+    FHotkeyDetector->Terminate();
+    FHotkeyDetector->WaitFor();
+  }
   FHotkeyDetector = nullptr;
   tmSize->stop();
   tmSchedule->stop();
