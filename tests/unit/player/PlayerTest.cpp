@@ -22,6 +22,7 @@
 #include "recorder/Confirm.h"
 #include "recorder/GlobeVar.h"
 #include "recorder/Main.h"
+#include "tests/support/QuietSettings.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::ArtifactsFolder;
@@ -32,6 +33,13 @@ using testing_support::SoundServerAvailable;
 using testing_support::WaitUntil;
 
 namespace {
+
+// A file of the given bytes, such as a "sound" file that holds none.
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write(bytes);
+}
 
 // A tone of Seconds seconds written by the ffmpeg program.
 void MakeTone(const QString& path, double seconds, const QStringList& codec = {}) {
@@ -77,9 +85,7 @@ class PlayerTest : public ::testing::Test {
     GlobeVarInitialize();
     for (const char* m : kControlModules) RegisterComServer(GetSystemFolder() + "/" + m, true);
     CreateForms();
-    for (bool* use : {&TGlobeVar.FStartUse1, &TGlobeVar.FStartUse2, &TGlobeVar.FStopUse1, &TGlobeVar.FStopUse2})
-      StoreFlag(*use, false);
-    TGlobeVar.FSchedules.clear();
+    QuietHotkeysAndSchedule();
     folder = program.path() + QStringLiteral("/sounds/");
     QDir().mkpath(folder);
     TGlobeVar.FOutputPath = folder;
@@ -335,10 +341,7 @@ TEST_F(PlayerTest, WhileTheMainWindowRecordsPlayAsksAndTheRecordingJoinsTheList)
 }
 
 TEST_F(PlayerTest, AFileThatCannotBeOpenedSaysErrorAndStaysMarkedUntilStop) {
-  QFile bad(folder + "broken.wav");
-  bad.open(QIODevice::WriteOnly);
-  bad.write("not a sound");
-  bad.close();
+  WriteFile(folder + "broken.wav", "not a sound");
   ShowPlayer();
   Select("broken.wav");
   {
@@ -568,10 +571,7 @@ TEST_F(ConvertTest, IntoTheConversionFolderTheListStaysAsItWas) {
 }
 
 TEST_F(ConvertTest, ASourceThatCannotBeOpenedLeavesThePlayerFree) {
-  QFile bad(folder + "broken.mp3");
-  bad.open(QIODevice::WriteOnly);
-  bad.write("no sound here");
-  bad.close();
+  WriteFile(folder + "broken.mp3", "no sound here");
   ShowPlayer();
   Select("broken.mp3");
   frmPlayer->popMenuConvertPopup();
@@ -657,9 +657,7 @@ TEST(PlayerPicture, WhilePlaying) {
   GlobeVarInitialize();
   for (const char* m : kControlModules) RegisterComServer(GetSystemFolder() + "/" + m, true);
   CreateForms();
-  for (bool* use : {&TGlobeVar.FStartUse1, &TGlobeVar.FStartUse2, &TGlobeVar.FStopUse1, &TGlobeVar.FStopUse2})
-    StoreFlag(*use, false);
-  TGlobeVar.FSchedules.clear();
+  QuietHotkeysAndSchedule();
   const QString folder = program.path() + "/Recordings/";
   QDir().mkpath(folder);
   TGlobeVar.FOutputPath = folder;

@@ -11,15 +11,9 @@
 #include "recorder/Cantorec.h"
 #include "recorder/GlobeVar.h"
 #include "recorder/Main.h"
+#include "tests/support/QuietSettings.h"
 #include "tests/support/TestSupport.h"
 
-// Keys pressed on the display by other tests, and a schedule read from a
-// settings file, must not start or stop the recordings of a test.
-inline void QuietHotkeysAndSchedule() {
-  for (bool* use : {&TGlobeVar.FStartUse1, &TGlobeVar.FStartUse2, &TGlobeVar.FStopUse1, &TGlobeVar.FStopUse2})
-    StoreFlag(*use, false);
-  TGlobeVar.FSchedules.clear();
-}
 
 class MainWindowFixture : public ::testing::Test {
  protected:
