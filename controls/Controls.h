@@ -12,7 +12,6 @@
 #include "controls/WMAFile.h"
 
 inline constexpr const char* kControlModules[] = {
-    "SonelWMAFile.so",          "SonelAudioDesign.so",      "RAVUzuveDiduvud.so",
-    "SonelAudioFile.so",        "SonelAudioInformation.so", "SonelAudioPlayer.so",
-    "SonelAudioRecord.so",      "SonelAudioVisualization.so",
+    "SonelWMAFile.so",          "SonelAudioDesign.so", "RAVUzuveDiduvud.so",  "SonelAudioFile.so",
+    "SonelAudioInformation.so", "SonelAudioPlayer.so", "SonelAudioRecord.so", "SonelAudioVisualization.so",
 };

@@ -1,8 +1,8 @@
 #include "IniFile.h"
 
+#include <SimpleIni.h>
 #include <QFile>
 #include <QSaveFile>
-#include <SimpleIni.h>
 
 #include <list>
 
@@ -17,7 +17,7 @@ void configure(CSimpleIniA& ini) {
   ini.SetUnicode(false);  // bytes pass through as they are, no byte-order mark
   ini.SetMultiKey(false);
   ini.SetMultiLine(false);
-  ini.SetSpaces(false);   // key=value
+  ini.SetSpaces(false);  // key=value
   ini.SetQuotes(false);
 }
 

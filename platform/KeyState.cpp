@@ -1,6 +1,8 @@
 #include "KeyState.h"
 
 #include <QGuiApplication>
+
+// After Qt: Xlib defines Status and Bool as macros.
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -98,8 +100,9 @@ std::int16_t GetAsyncKeyState(int vKey) {
   if (vKey == VK_LBUTTON || vKey == VK_RBUTTON || vKey == VK_MBUTTON) {
     if (!qGuiApp) return 0;
     const Qt::MouseButtons b = QGuiApplication::mouseButtons();
-    const Qt::MouseButton want =
-        vKey == VK_LBUTTON ? Qt::LeftButton : vKey == VK_RBUTTON ? Qt::RightButton : Qt::MiddleButton;
+    const Qt::MouseButton want = vKey == VK_LBUTTON   ? Qt::LeftButton
+                                 : vKey == VK_RBUTTON ? Qt::RightButton
+                                                      : Qt::MiddleButton;
     return (b & want) ? down : 0;
   }
   if (vKey <= 0 || vKey > 255) return 0;

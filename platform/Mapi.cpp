@@ -34,7 +34,6 @@ std::uint32_t MAPISendMail(std::uintptr_t, HWND, const TMapiMessage& msg, std::u
   });
   process.start(program, args);
   if (process.state() != QProcess::NotRunning) loop.exec();
-  if (process.exitStatus() != QProcess::NormalExit || process.error() == QProcess::FailedToStart)
-    return MAPI_E_FAILURE;
+  if (process.exitStatus() != QProcess::NormalExit || process.error() == QProcess::FailedToStart) return MAPI_E_FAILURE;
   return process.exitCode() == 0 ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
 }

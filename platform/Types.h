@@ -2,7 +2,7 @@
 // Small vocabulary shared by the windows and the controls.
 #include <cstdint>
 
-using HWND = std::uintptr_t;   // 0 = no window
+using HWND = std::uintptr_t;  // 0 = no window
 using UINT = std::uint32_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;

@@ -189,9 +189,7 @@ void TShellTreeView::keyPressEvent(QKeyEvent* e) {
 
 // ---- the play list view ---------------------------------------------------------
 
-TPlayListView::TPlayListView(QWidget* parent) : QTreeWidget(parent) {
-  setItemDelegate(new RowDelegate(this));
-}
+TPlayListView::TPlayListView(QWidget* parent) : QTreeWidget(parent) { setItemDelegate(new RowDelegate(this)); }
 
 bool TPlayListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   // Only the caption is edited, and only when the window allows it.
@@ -267,11 +265,12 @@ void TfrmPlayer::BuildLayout() {
   btnMail = ToolButton(ToolBar1, QStringLiteral("Mail"), QStringLiteral("Share the sound file by email"),
                        imglistToolbar.Icon(4), 167);
   Separator(ToolBar1, 224)->setObjectName(QStringLiteral("btnSp1"));
-  btnFolder = ToolButton(ToolBar1, QStringLiteral("Folder"), QStringLiteral("Open output folder"),
-                         imglistToolbar.Icon(5), 234);
+  btnFolder =
+      ToolButton(ToolBar1, QStringLiteral("Folder"), QStringLiteral("Open output folder"), imglistToolbar.Icon(5), 234);
   btnReorder = ToolButton(ToolBar1, QStringLiteral("Recorder"), QStringLiteral("Switch to recorder"),
                           imglistToolbar.Icon(6), 289);
-  btnOption = ToolButton(ToolBar1, QStringLiteral("  Options  "), QStringLiteral("Option"), imglistToolbar.Icon(7), 344);
+  btnOption =
+      ToolButton(ToolBar1, QStringLiteral("  Options  "), QStringLiteral("Option"), imglistToolbar.Icon(7), 344);
   Separator(ToolBar1, 401)->setObjectName(QStringLiteral("btnSp2"));
   btnHelp = ToolButton(ToolBar1, QStringLiteral("Help"), QStringLiteral("Help"), imglistToolbar.Icon(8), 411);
   btnHome = ToolButton(ToolBar1, QStringLiteral("Home"), QString(), home, 466);
@@ -613,9 +612,9 @@ int TfrmPlayer::DurationOf(const QString& Path, const QString& Format) {
 void TfrmPlayer::AppendRow(const QString& Name, const QString& Path, bool Recorded, std::int64_t Size) {
   const QString format = FormatOfFile(Path);
   const int ms = DurationOf(Path, format);
-  auto* item = new QTreeWidgetItem(QStringList{Name, format,
-                                               Spaces(Recorded ? psRecorded : psIdle) + FormatDuration(ms),
-                                               FormatFileSize(Size), QStringLiteral(" ")});
+  auto* item =
+      new QTreeWidgetItem(QStringList{Name, format, Spaces(Recorded ? psRecorded : psIdle) + FormatDuration(ms),
+                                      FormatFileSize(Size), QStringLiteral(" ")});
   item->setFlags(item->flags() | Qt::ItemIsEditable);
   item->setTextAlignment(kDuration, Qt::AlignRight | Qt::AlignVCenter);
   item->setTextAlignment(kSize, Qt::AlignRight | Qt::AlignVCenter);
@@ -749,10 +748,8 @@ void TfrmPlayer::btnHomeClick() { ShellOpen(Handle(), QStringLiteral(CANTORA_HOM
 const std::array<std::array<float, 12>, 5>& TfrmPlayer::EqPresets() {
   static const std::array<std::array<float, 12>, 5> presets = [] {
     static const int kElevenths[5][12] = {
-        {3, 45, 51, 39, 21, 0, 0, 21, 21, 45, 39, 33},
-        {-147, -3, 105, 87, 45, 0, 33, 57, 57, 51, 27, 0},
-        {-147, -69, -15, 0, 0, 39, 27, 9, 9, 51, 69, 87},
-        {0, 39, 69, 39, 21, 39, 21, 9, 9, -21, -51, -27},
+        {3, 45, 51, 39, 21, 0, 0, 21, 21, 45, 39, 33},         {-147, -3, 105, 87, 45, 0, 33, 57, 57, 51, 27, 0},
+        {-147, -69, -15, 0, 0, 39, 27, 9, 9, 51, 69, 87},      {0, 39, 69, 39, 21, 39, 21, 9, 9, -21, -51, -27},
         {0, -33, -75, -39, 21, 69, 57, 39, 39, -21, -45, -75},
     };
     std::array<std::array<float, 12>, 5> p{};
@@ -825,7 +822,8 @@ void TfrmPlayer::APTimer(int CurrentSamples) {
   int p = MulDiv(int(played), 1000, int(FTotalSamples));
   if (p > 1000) p = 1000;
   const QPoint topLeft = tbPlaybackProgress->mapToGlobal(QPoint(0, 0));
-  const QPoint bottomRight = tbPlaybackProgress->mapToGlobal(QPoint(tbPlaybackProgress->width(), tbPlaybackProgress->height()));
+  const QPoint bottomRight =
+      tbPlaybackProgress->mapToGlobal(QPoint(tbPlaybackProgress->width(), tbPlaybackProgress->height()));
   const QPoint cursor = QCursor::pos();
   const bool dragging = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) && cursor.x() >= topLeft.x() &&
                         cursor.x() <= bottomRight.x() && cursor.y() >= topLeft.y() && cursor.y() <= bottomRight.y();
@@ -1013,9 +1011,8 @@ void TfrmPlayer::MailSelectedFile() {
   QTreeWidgetItem* item = SelectedRow();
   if (!item) return;
   QStringList request;
-  const std::pair<const char*, QString> fields[] = {{"subject=", TGlobeVar.FMailSubject},
-                                                    {"body=", TGlobeVar.FMailBody},
-                                                    {"attachment0=", RowPath(item)}};
+  const std::pair<const char*, QString> fields[] = {
+      {"subject=", TGlobeVar.FMailSubject}, {"body=", TGlobeVar.FMailBody}, {"attachment0=", RowPath(item)}};
   for (const auto& [name, value] : fields)
     if (!value.isEmpty()) request << QString::fromLatin1(name) + value;
   SendMail(Application() ? Application()->Handle() : Handle(), request);

@@ -50,8 +50,8 @@ class TShellTreeView : public QTreeView {
 class TPlayListView : public QTreeWidget {
  public:
   explicit TPlayListView(QWidget* parent = nullptr);
-  std::function<bool(QTreeWidgetItem*)> OnEditing;                 // false refuses the edit
-  std::function<void(QTreeWidgetItem*, QString&)> OnEdited;        // S may be changed
+  std::function<bool(QTreeWidgetItem*)> OnEditing;           // false refuses the edit
+  std::function<void(QTreeWidgetItem*, QString&)> OnEdited;  // S may be changed
   std::function<void(QTreeWidgetItem*, QStyleOptionViewItem&)> OnCustomDrawItem;
 
  protected:
@@ -139,9 +139,8 @@ class TfrmPlayer : public TForm {
 
   TsuiForm* suiForm1 = nullptr;
   QWidget* ToolBar1 = nullptr;
-  QToolButton *btnPlay = nullptr, *btnPause = nullptr, *btnStop = nullptr, *btnMail = nullptr,
-              *btnFolder = nullptr, *btnReorder = nullptr, *btnOption = nullptr, *btnHelp = nullptr,
-              *btnHome = nullptr;
+  QToolButton *btnPlay = nullptr, *btnPause = nullptr, *btnStop = nullptr, *btnMail = nullptr, *btnFolder = nullptr,
+              *btnReorder = nullptr, *btnOption = nullptr, *btnHelp = nullptr, *btnHome = nullptr;
   QWidget* plDCBG = nullptr;
   QWidget* plADBG = nullptr;
   TsuiImagePanel* suiImagePanel1 = nullptr;

@@ -53,16 +53,13 @@ class TSelectionGuard : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
       case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonDblClick:
-        return !allowed_();
-      case QEvent::MouseMove:
-        return static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton && !allowed_();
+      case QEvent::MouseButtonDblClick: return !allowed_();
+      case QEvent::MouseMove: return static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton && !allowed_();
       case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
         return key != Qt::Key_Tab && key != Qt::Key_Backtab && !allowed_();
       }
-      default:
-        return QObject::eventFilter(watched, event);
+      default: return QObject::eventFilter(watched, event);
     }
   }
 
@@ -104,17 +101,25 @@ TfrmMain::TfrmMain(QWidget* parent) : TForm(parent) {
 
   imglistToolbar = MakeToolbarImages();
   imglistMenu = MakeMenuImages();
-  const CommandImage buttons[] = {{&Ui::TfrmMain::btnRecord, 0}, {&Ui::TfrmMain::btnStop, 1},
-                                  {&Ui::TfrmMain::btnPause, 2},  {&Ui::TfrmMain::btnPlay, 3},
-                                  {&Ui::TfrmMain::btnMail, 4},   {&Ui::TfrmMain::btnFolder, 5},
-                                  {&Ui::TfrmMain::btnPlayer, 6}, {&Ui::TfrmMain::btnOption, 7},
-                                  {&Ui::TfrmMain::btnHelp, 8}};
+  const CommandImage buttons[] = {
+      {&Ui::TfrmMain::btnRecord, 0}, {&Ui::TfrmMain::btnStop, 1},   {&Ui::TfrmMain::btnPause, 2},
+      {&Ui::TfrmMain::btnPlay, 3},   {&Ui::TfrmMain::btnMail, 4},   {&Ui::TfrmMain::btnFolder, 5},
+      {&Ui::TfrmMain::btnPlayer, 6}, {&Ui::TfrmMain::btnOption, 7}, {&Ui::TfrmMain::btnHelp, 8}};
   for (const CommandImage& c : buttons) SetImageIndex(this->*c.button, c.image);
-  const std::pair<QAction*, int> items[] = {{muRecord, 15}, {muStop, 20},    {muPause, 11},
-                                            {muPlay, 13},   {muMail, 4},     {muFolder, 5},
-                                            {muOutputFormat->menuAction(), 1}, {muHotkey, 9},
-                                            {muSchedule, 21}, {muAutoStop, 22}, {muSaveName, 17},
-                                            {muMail1, 3},   {muHome, 8},     {muHelp1, 7}};
+  const std::pair<QAction*, int> items[] = {{muRecord, 15},
+                                            {muStop, 20},
+                                            {muPause, 11},
+                                            {muPlay, 13},
+                                            {muMail, 4},
+                                            {muFolder, 5},
+                                            {muOutputFormat->menuAction(), 1},
+                                            {muHotkey, 9},
+                                            {muSchedule, 21},
+                                            {muAutoStop, 22},
+                                            {muSaveName, 17},
+                                            {muMail1, 3},
+                                            {muHome, 8},
+                                            {muHelp1, 7}};
   for (const auto& [item, image] : items) item->setIcon(imglistMenu.Icon(image));
 
   // Events of the layout's components.
@@ -522,9 +527,18 @@ QString TfrmMain::StartRecorder() {
 
   QString formatName, extension;
   switch (rgOutputFormat->ItemIndex()) {
-    case 1: formatName = QStringLiteral("OGG"); extension = QStringLiteral(".ogg"); break;
-    case 2: formatName = QStringLiteral("WMA"); extension = QStringLiteral(".wma"); break;
-    default: formatName = QStringLiteral("WAV"); extension = QStringLiteral(".wav"); break;
+    case 1:
+      formatName = QStringLiteral("OGG");
+      extension = QStringLiteral(".ogg");
+      break;
+    case 2:
+      formatName = QStringLiteral("WMA");
+      extension = QStringLiteral(".wma");
+      break;
+    default:
+      formatName = QStringLiteral("WAV");
+      extension = QStringLiteral(".wav");
+      break;
   }
   if (!TGlobeVar.FOverwrite)
     while (QFileInfo::exists(TGlobeVar.FOutputPath + name + extension)) name += QStringLiteral(" New");

@@ -6,8 +6,25 @@
 
 namespace {
 
-enum class Glyph { Record, Recording, Stop, Pause, Play, Mail, Folder, Player, Options, Help, Wave, Keyboard,
-                   Clock, AutoStop, Disk, Home, Blank };
+enum class Glyph {
+  Record,
+  Recording,
+  Stop,
+  Pause,
+  Play,
+  Mail,
+  Folder,
+  Player,
+  Options,
+  Help,
+  Wave,
+  Keyboard,
+  Clock,
+  AutoStop,
+  Disk,
+  Home,
+  Blank
+};
 
 QColor shade(const QColor& c, int f) { return f >= 100 ? c.lighter(f) : c.darker(200 - f); }
 
@@ -120,7 +137,10 @@ void draw(QPainter& p, Glyph g, qreal s) {
         const qreal r = (i % 2 == 0) ? 13 * u : 10 * u;
         const QPointF p0 = c + QPointF(std::cos(a0) * r, std::sin(a0) * r);
         const QPointF p1 = c + QPointF(std::cos(a1) * r, std::sin(a1) * r);
-        if (i == 0) gear.moveTo(p0); else gear.lineTo(p0);
+        if (i == 0)
+          gear.moveTo(p0);
+        else
+          gear.lineTo(p0);
         gear.lineTo(p1);
       }
       gear.closeSubpath();
@@ -149,7 +169,10 @@ void draw(QPainter& p, Glyph g, qreal s) {
       QPainterPath w;
       for (int x = 0; x <= 28; ++x) {
         const QPointF pt((2 + x) * u, 16 * u - std::sin(x / 28.0 * 4 * M_PI) * 10 * u * std::sin(x / 28.0 * M_PI));
-        if (x == 0) w.moveTo(pt); else w.lineTo(pt);
+        if (x == 0)
+          w.moveTo(pt);
+        else
+          w.lineTo(pt);
       }
       p.drawPath(w);
       break;
@@ -202,8 +225,7 @@ void draw(QPainter& p, Glyph g, qreal s) {
       p.drawRect(QRectF(14 * u, 20 * u, 5 * u, 8 * u));
       break;
     }
-    case Glyph::Blank:
-      break;
+    case Glyph::Blank: break;
   }
 }
 
@@ -224,16 +246,16 @@ TImageList build(const QList<Glyph>& glyphs, int size) {
 
 TImageList MakeToolbarImages() {
   using G = Glyph;
-  return build({G::Record, G::Stop, G::Pause, G::Play, G::Mail, G::Folder, G::Player, G::Options, G::Help,
-                G::Keyboard, G::Clock, G::Recording},
+  return build({G::Record, G::Stop, G::Pause, G::Play, G::Mail, G::Folder, G::Player, G::Options, G::Help, G::Keyboard,
+                G::Clock, G::Recording},
                32);
 }
 
 TImageList MakeMenuImages() {
   using G = Glyph;
   // Index order of the menu items' pictures; unused places stay empty.
-  return build({G::Blank, G::Wave, G::Blank, G::Mail, G::Mail, G::Folder, G::Blank, G::Help, G::Home, G::Keyboard,
-                G::Blank, G::Pause, G::Blank, G::Play, G::Blank, G::Record, G::Blank, G::Disk, G::Blank, G::Blank,
-                G::Stop, G::Clock, G::AutoStop},
+  return build({G::Blank, G::Wave,     G::Blank, G::Mail,  G::Mail,  G::Folder, G::Blank,   G::Help,
+                G::Home,  G::Keyboard, G::Blank, G::Pause, G::Blank, G::Play,   G::Blank,   G::Record,
+                G::Blank, G::Disk,     G::Blank, G::Blank, G::Stop,  G::Clock,  G::AutoStop},
                16);
 }

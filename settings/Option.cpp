@@ -746,8 +746,7 @@ void TfrmOptions::btnScheduleEditClick() {
   if (i < 0) return;
   const TScheduleItem& e = FWorkingSchedule[std::size_t(i)];
   frmSchedule->SetButtonCaption(QStringLiteral("Edit"));
-  frmSchedule->SetEntry(e.StartH, e.StartM, e.StartS, e.StopH, e.StopM, e.StopS, e.Day, e.Month, e.Year,
-                        e.DayOfWeek);
+  frmSchedule->SetEntry(e.StartH, e.StartM, e.StartS, e.StopH, e.StopM, e.StopS, e.Day, e.Month, e.Year, e.DayOfWeek);
   frmSchedule->ShowModal();
 }
 
@@ -784,7 +783,8 @@ void TfrmOptions::listScheduleColumnClick(int Column) {
   std::vector<Row> rows;
   rows.reserve(std::size_t(n));
   QTreeWidgetItem* selected = SelectedRow() >= 0 ? listSchedule->topLevelItem(SelectedRow()) : nullptr;
-  for (int i = n - 1; i >= 0; --i) rows.push_back({listSchedule->takeTopLevelItem(i), FWorkingSchedule[std::size_t(i)]});
+  for (int i = n - 1; i >= 0; --i)
+    rows.push_back({listSchedule->takeTopLevelItem(i), FWorkingSchedule[std::size_t(i)]});
   std::reverse(rows.begin(), rows.end());
   // Column texts without letter case, by character codes; rows of equal text keep their order.
   std::stable_sort(rows.begin(), rows.end(), [Column](const Row& a, const Row& b) {
@@ -812,9 +812,7 @@ void TfrmOptions::SaveScheduleFile(const QString& FileName) {
   for (std::size_t i = 0; i < FWorkingSchedule.size(); ++i) {
     const TScheduleItem& e = FWorkingSchedule[i];
     const QString n = QString::number(i);
-    auto put = [&](const char* key, int value) {
-      values.emplace_back(QLatin1String(key) + n, QString::number(value));
-    };
+    auto put = [&](const char* key, int value) { values.emplace_back(QLatin1String(key) + n, QString::number(value)); };
     put("Use", e.Use ? 1 : 0);
     put("StartH", e.StartH);
     put("StartM", e.StartM);

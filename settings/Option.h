@@ -81,8 +81,8 @@ class TfrmOptions : public TForm, public Ui::TfrmOptions {
   void ApplySettings();
 
   // Schedule page.
-  void AddSchedule(const QString& StartTime, const QString& StopTime, bool Use, std::uint16_t Year,
-                   std::uint16_t Month, std::uint16_t Day, std::uint16_t DayOfWeek);
+  void AddSchedule(const QString& StartTime, const QString& StopTime, bool Use, std::uint16_t Year, std::uint16_t Month,
+                   std::uint16_t Day, std::uint16_t DayOfWeek);
   void UpdateSelectedSchedule(const QString& StartTime, const QString& StopTime, std::uint16_t Year,
                               std::uint16_t Month, std::uint16_t Day, std::uint16_t DayOfWeek);
   void ApplySchedule();

@@ -20,7 +20,8 @@ TfrmSchedule::TfrmSchedule(QWidget* parent) : TForm(parent) {
   edStopMinute1 = udStopM1->Edit();
   edStopSecond1 = udStopS1->Edit();
 
-  for (TsuiRadioButton* r : {rb1, rb2, rb3, rb4, rb5}) connect(r, &TsuiRadioButton::Click, this, [this] { rb1Click(); });
+  for (TsuiRadioButton* r : {rb1, rb2, rb3, rb4, rb5})
+    connect(r, &TsuiRadioButton::Click, this, [this] { rb1Click(); });
   connect(suiButton1, &QPushButton::clicked, this, [this] { suiButton1Click(); });
   connect(suiButton2, &QPushButton::clicked, this, [this] { suiButton2Click(); });
   RunCreate([this] { FormCreate(); });

@@ -20,8 +20,8 @@ class TfrmSchedule : public TForm, public Ui::TfrmSchedule {
   QLineEdit *edStopHour1 = nullptr, *edStopMinute1 = nullptr, *edStopSecond1 = nullptr;
 
   void SetButtonCaption(const QString& Value);
-  void SetEntry(std::uint8_t StartH, std::uint8_t StartM, std::uint8_t StartS, std::uint8_t StopH,
-                std::uint8_t StopM, std::uint8_t StopS, std::uint16_t Day, std::uint16_t Month, std::uint16_t Year,
+  void SetEntry(std::uint8_t StartH, std::uint8_t StartM, std::uint8_t StartS, std::uint8_t StopH, std::uint8_t StopM,
+                std::uint8_t StopS, std::uint16_t Day, std::uint16_t Month, std::uint16_t Year,
                 std::uint16_t DayOfWeek);
 
   void rb1Click();

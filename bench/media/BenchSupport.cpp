@@ -1,9 +1,9 @@
 #include "BenchSupport.h"
 
+#include <unistd.h>
 #include <QProcess>
 #include <chrono>
 #include <cstdio>
-#include <unistd.h>
 
 #include "controls/AudioFile.h"
 #include "controls/AudioInformation.h"

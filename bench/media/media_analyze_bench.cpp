@@ -43,11 +43,11 @@ int main(int argc, char** argv) {
   for (int round = 0; round < 3; ++round) {
     totalMs = 0;
     best = std::min(best, Seconds([&] {
-      for (const QString& p : paths) {
-        info->AnalyzeFile(p);
-        totalMs += info->DurationMs();
-      }
-    }));
+                      for (const QString& p : paths) {
+                        info->AnalyzeFile(p);
+                        totalMs += info->DurationMs();
+                      }
+                    }));
   }
   std::printf("AnalyzeFile over %d WAV and OGG files: %.3f s, %.0f files per second (sum of durations %lld ms)\n",
               count, best, count / best, totalMs);

@@ -60,19 +60,32 @@ int main(int argc, char** argv) {
   const QString wav = dir.filePath("source.wav"), mp3 = dir.filePath("source.mp3");
   // A tone with noise, so the encoders work as on real sound.
   const QString signal = "sine=f=440:r=44100:d=600[a];anoisesrc=r=44100:d=600:a=0.1[b];[a][b]amix=inputs=2";
-  if (!Run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-filter_complex", signal, "-ac", "2", "-c:a", "pcm_s16le", wav}) ||
+  if (!Run("ffmpeg",
+           {"-nostdin", "-v", "error", "-y", "-filter_complex", signal, "-ac", "2", "-c:a", "pcm_s16le", wav}) ||
       !Run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", wav, "-c:a", "libmp3lame", "-b:a", "128k", mp3})) {
     std::fprintf(stderr, "ffmpeg could not make the source files\n");
     return 1;
   }
   const Job jobs[] = {
-      {"WAV -> OGG 128 kbps", "wav", "ogg", [](TAudioFile& f) { f.SetOggFormat(44100, 2, 128, 0, 0, 0); },
+      {"WAV -> OGG 128 kbps",
+       "wav",
+       "ogg",
+       [](TAudioFile& f) { f.SetOggFormat(44100, 2, 128, 0, 0, 0); },
        {"-c:a", "libvorbis", "-b:a", "128k"}},
-      {"WAV -> WMA 128 kbps", "wav", "wma", [](TAudioFile& f) { f.SetWmaFormat(13); },
+      {"WAV -> WMA 128 kbps",
+       "wav",
+       "wma",
+       [](TAudioFile& f) { f.SetWmaFormat(13); },
        {"-c:a", "wmav2", "-b:a", "128k"}},
-      {"WAV -> WAV 8-bit mono", "wav", "wav", [](TAudioFile& f) { f.SetWavFormat(44100, 1, 8); },
+      {"WAV -> WAV 8-bit mono",
+       "wav",
+       "wav",
+       [](TAudioFile& f) { f.SetWavFormat(44100, 1, 8); },
        {"-ac", "1", "-c:a", "pcm_u8"}},
-      {"MP3 -> WAV 16-bit stereo", "mp3", "wav", [](TAudioFile& f) { f.SetWavFormat(44100, 2, 16); },
+      {"MP3 -> WAV 16-bit stereo",
+       "mp3",
+       "wav",
+       [](TAudioFile& f) { f.SetWavFormat(44100, 2, 16); },
        {"-c:a", "pcm_s16le"}},
   };
   std::printf("| job (10 min, 44.1 kHz stereo) | file controls (s) | ffmpeg -threads 1 (s) | ratio |\n");
@@ -86,7 +99,8 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 3; ++round) {
       best = std::min(best, Seconds([&] { Convert(in, ours, job); }));
       QStringList args = {"-nostdin", "-v", "error", "-y", "-threads", "1", "-i", in};
-      args << job.ffmpegCodec << "-threads" << "1" << theirs;
+      args << job.ffmpegCodec << "-threads"
+           << "1" << theirs;
       bestFfmpeg = std::min(bestFfmpeg, Seconds([&] { Run("ffmpeg", args); }));
     }
     std::printf("| %s | %.2f | %.2f | %.2f |\n", job.name, best, bestFfmpeg, best / bestFfmpeg);

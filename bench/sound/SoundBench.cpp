@@ -75,12 +75,13 @@ struct Follower {
 void Report(const char* what, int64_t frames, int64_t wanted, const Follower& f, int serverLosses, double cpu,
             long wakeups) {
   const double minutes = double(wanted) / kRate / 60;
-  std::printf("%s: %.1f s of sound, %lld of %lld frames in order from frame %lld, %lld breaks, "
-              "lost %lld, server reported %d; CPU %.3f s = %.3f s per minute = %.3f %% of one core; "
-              "%.0f thread wake-ups per second\n",
-              what, double(wanted) / kRate, (long long)f.InOrder(), (long long)wanted, (long long)f.first,
-              (long long)f.breaks, (long long)(wanted - frames), serverLosses, cpu, cpu / minutes,
-              cpu / (minutes * 60) * 100, double(wakeups) / (minutes * 60));
+  std::printf(
+      "%s: %.1f s of sound, %lld of %lld frames in order from frame %lld, %lld breaks, "
+      "lost %lld, server reported %d; CPU %.3f s = %.3f s per minute = %.3f %% of one core; "
+      "%.0f thread wake-ups per second\n",
+      what, double(wanted) / kRate, (long long)f.InOrder(), (long long)wanted, (long long)f.first, (long long)f.breaks,
+      (long long)(wanted - frames), serverLosses, cpu, cpu / minutes, cpu / (minutes * 60) * 100,
+      double(wakeups) / (minutes * 60));
 }
 
 int Capture(double seconds) {

@@ -70,8 +70,8 @@ struct Result {
   long sendArrayAllocations = 0, setDisplayDataAllocations = 0;
 };
 
-Result Run(TOleEnum look, double seconds, LevelDisplay& display, VisualizationView& view, AmpBar& left,
-           AmpBar& right, PaintCounter& counter) {
+Result Run(TOleEnum look, double seconds, LevelDisplay& display, VisualizationView& view, AmpBar& left, AmpBar& right,
+           PaintCounter& counter) {
   display.setTypeDisplay(look);
   Result r;
   long displayPosition = 0, viewPosition = 0;
@@ -166,15 +166,14 @@ int main(int argc, char** argv) {
                                                     {tdAnalog, "analog"},
                                                     {tdFFTGlass, "fft glass"},
                                                     {tdFFTKryptonite, "fft kryptonite"}};
-  std::printf("%-20s %7s %7s %7s %7s %7s %9s %9s\n", "look", "wall s", "cpu s", "cpu %", "disp", "view",
-              "paints", "alloc/f");
+  std::printf("%-20s %7s %7s %7s %7s %7s %9s %9s\n", "look", "wall s", "cpu s", "cpu %", "disp", "view", "paints",
+              "alloc/f");
   for (auto [look, name] : looks) {
     const double seconds = look == tdFFTFire ? mainSeconds : otherSeconds;
     if (seconds <= 0) continue;
     const Result r = Run(look, seconds, *display, *view, *left, *right, counter);
     std::printf("%-20s %7.1f %7.2f %7.2f %7ld %7ld %9ld %4.1f/%4.1f\n", name, r.wall, r.cpu, 100 * r.cpu / r.wall,
-                r.displayFrames, r.viewFrames, r.paints,
-                double(r.sendArrayAllocations) / std::max(1L, r.displayFrames),
+                r.displayFrames, r.viewFrames, r.paints, double(r.sendArrayAllocations) / std::max(1L, r.displayFrames),
                 double(r.setDisplayDataAllocations) / std::max(1L, r.viewFrames));
   }
   return 0;

@@ -24,11 +24,9 @@ float LevelBallistics::Step(float targetDb, double elapsedMs) {
   constexpr float kRange = -kFloorDb;
   targetDb = std::clamp(targetDb, kFloorDb, 0.0f);
   if (targetDb > value_) {
-    value_ = attackMs_ == 0 ? targetDb
-                            : std::min(targetDb, value_ + float(kRange * elapsedMs / attackMs_));
+    value_ = attackMs_ == 0 ? targetDb : std::min(targetDb, value_ + float(kRange * elapsedMs / attackMs_));
   } else {
-    value_ = releaseMs_ == 0 ? targetDb
-                             : std::max(targetDb, value_ - float(kRange * elapsedMs / releaseMs_));
+    value_ = releaseMs_ == 0 ? targetDb : std::max(targetDb, value_ - float(kRange * elapsedMs / releaseMs_));
   }
   return value_;
 }

@@ -44,7 +44,7 @@ class SpectrumAnalyzer {
   float* input_ = nullptr;
   void* output_ = nullptr;  // fftwf_complex[Bins()]
   float* magnitudeDb_ = nullptr;
-  void* plan_ = nullptr;    // fftwf_plan
+  void* plan_ = nullptr;  // fftwf_plan
 };
 
 // One analyzer per size, kept for the life of the cache, so that changing a

@@ -1,10 +1,10 @@
 #include "engine/media/Analysis.h"
 
-#include <algorithm>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 extern "C" {
@@ -16,9 +16,7 @@ extern "C" {
 
 namespace media {
 
-int AudioLength::DurationMs() const {
-  return rate > 0 ? int((frames * 1000 + rate / 2) / rate) : 0;
-}
+int AudioLength::DurationMs() const { return rate > 0 ? int((frames * 1000 + rate / 2) / rate) : 0; }
 
 namespace {
 
@@ -98,13 +96,12 @@ bool ParseMpeg(const std::uint8_t* p, MpegHeader& h) {
   const int v = (p[1] >> 3) & 3, l = (p[1] >> 1) & 3, bi = p[2] >> 4, ri = (p[2] >> 2) & 3;
   if (v == 1 || l == 0 || bi == 0 || bi == 15 || ri == 3) return false;
   static const int kRates[3] = {44100, 48000, 32000};
-  static const int kBitrates[2][3][15] = {
-      {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
-       {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
-       {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
-      {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
-       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
-       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+  static const int kBitrates[2][3][15] = {{{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+                                           {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+                                           {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+                                          {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+                                           {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+                                           {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
   h.version = v == 3 ? 1 : v == 2 ? 2 : 25;
   h.layer = 4 - l;
   h.rate = kRates[ri] >> (h.version == 1 ? 0 : h.version == 2 ? 1 : 2);
@@ -173,7 +170,8 @@ AudioLength AnalyzeMp3(const File& f, bool fast) {
     }
   }
   const std::uint8_t* vbri = fr + 4 + 32;
-  if (std::memcmp(vbri, "VBRI", 4) == 0 && std::int64_t(AV_RB32(vbri + 10)) <= f.size() - start + 1024) return {std::int64_t(AV_RB32(vbri + 14)) * h.samples, h.rate};
+  if (std::memcmp(vbri, "VBRI", 4) == 0 && std::int64_t(AV_RB32(vbri + 10)) <= f.size() - start + 1024)
+    return {std::int64_t(AV_RB32(vbri + 14)) * h.samples, h.rate};
 
   std::int64_t end = f.size();
   std::uint8_t tag[3];

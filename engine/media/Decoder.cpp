@@ -49,9 +49,7 @@ constexpr int kHistorySeconds = 5;
 // reservoir and the filter banks to hold what decoding from the start gives.
 constexpr int kPrerollFrames = 20;
 
-std::int64_t ToFrames(std::int64_t ts, AVRational tb, int rate) {
-  return av_rescale_q(ts, tb, AVRational{1, rate});
-}
+std::int64_t ToFrames(std::int64_t ts, AVRational tb, int rate) { return av_rescale_q(ts, tb, AVRational{1, rate}); }
 
 }  // namespace
 
@@ -280,8 +278,8 @@ bool Decoder::DecodeMore() {
         AVChannelLayout out{};
         av_channel_layout_default(&out, channels_);
         // The rate stays the file's: only the sample format and the channels change.
-        if (swr_alloc_set_opts2(&s.swr, &out, AV_SAMPLE_FMT_S16, f->sample_rate, &s.swrIn,
-                                AVSampleFormat(f->format), f->sample_rate, 0, nullptr) < 0 ||
+        if (swr_alloc_set_opts2(&s.swr, &out, AV_SAMPLE_FMT_S16, f->sample_rate, &s.swrIn, AVSampleFormat(f->format),
+                                f->sample_rate, 0, nullptr) < 0 ||
             swr_init(s.swr) < 0) {
           av_channel_layout_uninit(&out);
           s.ended = true;
@@ -315,7 +313,8 @@ bool Decoder::DecodeMore() {
         pending_.clear();
         continue;
       }
-      pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(std::max<std::int64_t>(seekTo_ - at, 0) * channels_));
+      pending_.erase(pending_.begin(),
+                     pending_.begin() + std::ptrdiff_t(std::max<std::int64_t>(seekTo_ - at, 0) * channels_));
       seekTo_ = -1;
     }
     if (!pending_.empty()) return true;

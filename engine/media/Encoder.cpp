@@ -1,12 +1,12 @@
 #include "engine/media/Encoder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <unistd.h>
-#include <sys/stat.h>
 #include <vector>
 
 extern "C" {
@@ -30,9 +30,9 @@ struct WmaProfile {
 };
 // The profiles' own bit rates; the encoder itself goes no lower than kWmaFloorKbps.
 constexpr WmaProfile kWmaProfiles[] = {
-    {4, 8000, 1, 4},     {32, 8000, 1, 5},    {17, 8000, 1, 6},    {1, 8000, 1, 8},     {8, 11025, 1, 10},
-    {34, 16000, 1, 16},  {18, 22050, 1, 20},  {19, 22050, 2, 20},  {28, 22050, 2, 32},  {2, 32000, 2, 32},
-    {35, 32000, 2, 40},  {21, 32000, 2, 48},  {12, 44100, 2, 64},  {23, 44100, 2, 96},  {13, 44100, 2, 128},
+    {4, 8000, 1, 4},    {32, 8000, 1, 5},   {17, 8000, 1, 6},   {1, 8000, 1, 8},    {8, 11025, 1, 10},
+    {34, 16000, 1, 16}, {18, 22050, 1, 20}, {19, 22050, 2, 20}, {28, 22050, 2, 32}, {2, 32000, 2, 32},
+    {35, 32000, 2, 40}, {21, 32000, 2, 48}, {12, 44100, 2, 64}, {23, 44100, 2, 96}, {13, 44100, 2, 128},
 };
 constexpr int kWmaFloorKbps = 24;
 constexpr int kPcmFrame = 4096;
@@ -109,9 +109,12 @@ OutputFormat WmaFormat(int code) {
 
 QString DescribeOutput(const OutputFormat& f) {
   switch (f.kind) {
-    case OutputKind::Wav: return DescribeFormat(QStringLiteral("WAV"), f.rate, QStringLiteral("%1 bit").arg(f.bits), f.channels);
-    case OutputKind::Ogg: return DescribeFormat(QStringLiteral("OGG"), f.rate, QStringLiteral("%1 kbps").arg(f.kbps), f.channels);
-    case OutputKind::Wma: return DescribeFormat(QStringLiteral("WMA"), f.rate, QStringLiteral("%1 kbps").arg(f.kbps), f.channels);
+    case OutputKind::Wav:
+      return DescribeFormat(QStringLiteral("WAV"), f.rate, QStringLiteral("%1 bit").arg(f.bits), f.channels);
+    case OutputKind::Ogg:
+      return DescribeFormat(QStringLiteral("OGG"), f.rate, QStringLiteral("%1 kbps").arg(f.kbps), f.channels);
+    case OutputKind::Wma:
+      return DescribeFormat(QStringLiteral("WMA"), f.rate, QStringLiteral("%1 kbps").arg(f.kbps), f.channels);
     case OutputKind::None: break;
   }
   return {};
@@ -235,8 +238,8 @@ FileError Encoder::Write(const std::int16_t* values, std::size_t count) {
   State& s = *s_;
   const int frames = int(count / std::size_t(srcChannels_));
   if (frames <= 0) return feNone;
-  const bool direct = srcRate_ == format_.rate && srcChannels_ == format_.channels &&
-                      s.enc->sample_fmt == AV_SAMPLE_FMT_S16;
+  const bool direct =
+      srcRate_ == format_.rate && srcChannels_ == format_.channels && s.enc->sample_fmt == AV_SAMPLE_FMT_S16;
   if (direct) {
     void* in[1] = {const_cast<std::int16_t*>(values)};
     av_audio_fifo_write(s.fifo, in, frames);
@@ -245,8 +248,8 @@ FileError Encoder::Write(const std::int16_t* values, std::size_t count) {
       AVChannelLayout in{}, out{};
       av_channel_layout_default(&in, srcChannels_);
       av_channel_layout_default(&out, format_.channels);
-      int r = swr_alloc_set_opts2(&s.swr, &out, s.enc->sample_fmt, format_.rate, &in, AV_SAMPLE_FMT_S16,
-                                  srcRate_, 0, nullptr);
+      int r = swr_alloc_set_opts2(&s.swr, &out, s.enc->sample_fmt, format_.rate, &in, AV_SAMPLE_FMT_S16, srcRate_, 0,
+                                  nullptr);
       av_channel_layout_uninit(&in);
       av_channel_layout_uninit(&out);
       if (r < 0 || swr_init(s.swr) < 0) {
@@ -330,8 +333,7 @@ FileError Encoder::Finish() {
       }
     }
     bool ok = true;
-    while (ok && av_audio_fifo_size(s.fifo) > 0)
-      ok = EncodeFromFifo(std::min(av_audio_fifo_size(s.fifo), s.frameSize));
+    while (ok && av_audio_fifo_size(s.fifo) > 0) ok = EncodeFromFifo(std::min(av_audio_fifo_size(s.fifo), s.frameSize));
     if (ok && avcodec_send_frame(s.enc, nullptr) >= 0) Drain();
     av_write_trailer(s.oc);
     avio_flush(s.oc->pb);

@@ -1,10 +1,10 @@
 #include "engine/media/FileIo.h"
 
-#include <QFile>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QFile>
+#include <cerrno>
 
 extern "C" {
 #include <libavformat/avio.h>

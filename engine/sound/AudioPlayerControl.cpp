@@ -10,8 +10,7 @@ constexpr int kHistorySeconds = 10;
 constexpr int kStartTimeoutMs = 2000;
 }  // namespace
 
-AudioPlayerControl::AudioPlayerControl()
-    : pump_(new QTimer(events_.Context())), timer_(new QTimer(events_.Context())) {
+AudioPlayerControl::AudioPlayerControl() : pump_(new QTimer(events_.Context())), timer_(new QTimer(events_.Context())) {
   pump_->setInterval(kPumpMs);
   QObject::connect(pump_, &QTimer::timeout, events_.Context(), [this] { Pump(); });
   QObject::connect(timer_, &QTimer::timeout, events_.Context(), [this] { Tick(); });
@@ -134,16 +133,16 @@ void AudioPlayerControl::StartPlay() {
     attr.tlength = uint32_t(pa_usec_to_bytes(kServerMs * PA_USEC_PER_MSEC, &sampleFormat));
     attr.minreq = uint32_t(pa_usec_to_bytes(kServerMs / 5 * PA_USEC_PER_MSEC, &sampleFormat));  // fewer, larger writes
     const auto flags = PA_STREAM_ADJUST_LATENCY;  // the pump asks for the play position itself
-    failed_ = true;  // until ready: a failure now is the start's own
-    if (pa_stream_connect_playback(stream_, device.empty() ? nullptr : device.c_str(), &attr, flags, nullptr,
-                                   nullptr) < 0) {
+    failed_ = true;                               // until ready: a failure now is the start's own
+    if (pa_stream_connect_playback(stream_, device.empty() ? nullptr : device.c_str(), &attr, flags, nullptr, nullptr) <
+        0) {
       lastPlayError_ = TOleEnum(pa_context_errno(client_.Context()));
       CloseStream();
       return;
     }
   }
-  const bool settled = client_.WaitFor(
-      [this] { return pa_stream_get_state(stream_) != PA_STREAM_CREATING; }, kStartTimeoutMs);
+  const bool settled =
+      client_.WaitFor([this] { return pa_stream_get_state(stream_) != PA_STREAM_CREATING; }, kStartTimeoutMs);
   {
     LoopLock lock(client_.Loop());
     if (!settled || pa_stream_get_state(stream_) != PA_STREAM_READY) {
@@ -278,7 +277,9 @@ int AudioPlayerControl::Underruns() const {
   return underruns_;
 }
 
-void AudioPlayerControl::OnWrite(pa_stream*, size_t, void* self) { static_cast<AudioPlayerControl*>(self)->WriteAvailable(); }
+void AudioPlayerControl::OnWrite(pa_stream*, size_t, void* self) {
+  static_cast<AudioPlayerControl*>(self)->WriteAvailable();
+}
 
 void AudioPlayerControl::OnUnderflow(pa_stream*, void* self) {
   auto* me = static_cast<AudioPlayerControl*>(self);
@@ -335,8 +336,8 @@ void AudioPlayerControl::Pump() {
   {
     LoopLock lock(client_.Loop());
     const int64_t heard = HeardFrames();
-    ended = endQueued_ && pending_.empty() && blockEnds_.empty() &&
-            (drained_ || heard * streamChannels_ >= writtenValues_);
+    ended =
+        endQueued_ && pending_.empty() && blockEnds_.empty() && (drained_ || heard * streamChannels_ >= writtenValues_);
     const int64_t ahead = queuedValues_ / streamChannels_ - heard;
     wantMore = !endQueued_ && (ahead < int64_t(streamRate_) * kAheadMs / 1000 || blockEnds_.size() < 2);
   }

@@ -19,9 +19,9 @@ namespace sound {
 
 class AudioPlayerControl : public TAudioPlayer {
  public:
-  static constexpr int kAheadMs = 1000;    // sound kept waiting in the control
-  static constexpr int kServerMs = 250;    // sound kept in the server's buffer
-  static constexpr int kPumpMs = 40;       // how often heard blocks are looked for
+  static constexpr int kAheadMs = 1000;                 // sound kept waiting in the control
+  static constexpr int kServerMs = 250;                 // sound kept in the server's buffer
+  static constexpr int kPumpMs = 40;                    // how often heard blocks are looked for
   static constexpr int64_t kMaxInterpolateUs = 200000;  // no further ahead of its last word
 
   AudioPlayerControl();

@@ -81,7 +81,7 @@ void AudioRecordControl::setSrcSelect(bool value) {
   if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY) {
     const std::string name = lines_.ServerName(selectedLine_);
     if (pa_operation* op = pa_context_move_source_output_by_name(client_.Context(), pa_stream_get_index(stream_),
-                                                                  name.c_str(), nullptr, nullptr))
+                                                                 name.c_str(), nullptr, nullptr))
       pa_operation_unref(op);
   }
 }
@@ -103,11 +103,11 @@ void AudioRecordControl::ApplyFilters() {
   notch_.SetEnabled(notchOn_);
 }
 
-#define CANTORA_FILTER_SETTER(setter, field)   \
+#define CANTORA_FILTER_SETTER(setter, field)               \
   void AudioRecordControl::setter(decltype(field) value) { \
-    LoopLock lock(client_.Loop());             \
-    field = value;                             \
-    ApplyFilters();                            \
+    LoopLock lock(client_.Loop());                         \
+    field = value;                                         \
+    ApplyFilters();                                        \
   }
 CANTORA_FILTER_SETTER(setHighPassFilterEnabled, highPassOn_)
 CANTORA_FILTER_SETTER(setLowPassFilterEnabled, lowPassOn_)
@@ -225,7 +225,9 @@ int AudioRecordControl::Overruns() const {
   return overruns_;
 }
 
-void AudioRecordControl::OnRead(pa_stream* s, size_t, void* self) { static_cast<AudioRecordControl*>(self)->ReadAvailable(s); }
+void AudioRecordControl::OnRead(pa_stream* s, size_t, void* self) {
+  static_cast<AudioRecordControl*>(self)->ReadAvailable(s);
+}
 
 void AudioRecordControl::OnOverflow(pa_stream*, void* self) { ++static_cast<AudioRecordControl*>(self)->overruns_; }
 

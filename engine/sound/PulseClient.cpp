@@ -110,8 +110,8 @@ bool PulseClient::RunOperation(const std::function<pa_operation*(pa_context*)>& 
       return false;
     }
   }
-  const bool done = WaitFor([&] { return finished || pa_operation_get_state(op) != PA_OPERATION_RUNNING; },
-                            kOperationTimeoutMs);
+  const bool done =
+      WaitFor([&] { return finished || pa_operation_get_state(op) != PA_OPERATION_RUNNING; }, kOperationTimeoutMs);
   LoopLock lock(loop_);
   if (!done) pa_operation_cancel(op);
   pa_operation_unref(op);

@@ -10,8 +10,8 @@ using views::Mix;
 
 namespace {
 // Centre frequencies of the playback control's bands, about 0.8 octave apart.
-const char* const kBandNames[EqualizerPanel::kBands] = {"32", "56", "100", "175", "300", "540",
-                                                        "950", "1.7k", "3k", "5.2k", "9k", "16k"};
+const char* const kBandNames[EqualizerPanel::kBands] = {"32",  "56",   "100", "175",  "300", "540",
+                                                        "950", "1.7k", "3k",  "5.2k", "9k",  "16k"};
 constexpr int kKnobHeight = 9;
 constexpr int kScaleWidth = 20;
 }  // namespace

@@ -14,11 +14,11 @@ namespace {
 constexpr int kPad = 3;
 constexpr int kDbLabelWidth = 16;
 constexpr int kFreqLabelHeight = 9;
-constexpr int kBarPitch = 5;             // pixels per spectrum bar, gap included
+constexpr int kBarPitch = 5;  // pixels per spectrum bar, gap included
 constexpr float kSpectrumFloorDb = -80.0f;
 constexpr double kBarFallDbPerMs = 0.06;  // spectrum bars sink 60 dB a second
 constexpr double kCapHoldMs = 400.0;
-constexpr double kMaxStepMs = 250.0;      // a long pause between blocks counts as this
+constexpr double kMaxStepMs = 250.0;  // a long pause between blocks counts as this
 constexpr int kLevelLabelWidth = 8;
 constexpr int kReadoutWidth = 26;
 
@@ -198,15 +198,19 @@ void LevelDisplay::SendArray(const TSampleBlock& InputArray) {
   const int channels = Channels();
   const int frames = int(InputArray.size() / channels);
   double elapsedMs = 0;
-  if (sinceLastBlock_.isValid()) elapsedMs = std::min(double(sinceLastBlock_.restart()), kMaxStepMs);
-  else sinceLastBlock_.start();
+  if (sinceLastBlock_.isValid())
+    elapsedMs = std::min(double(sinceLastBlock_.restart()), kMaxStepMs);
+  else
+    sinceLastBlock_.start();
 
   for (int c = 0; c < 2; ++c) {
     level_[c] = dsp::PeakDb(InputArray.data(), frames, channels, std::min(c, channels - 1));
     levelBallistics_[c].Step(level_[c], elapsedMs);
   }
-  if (IsSpectrum()) MeasureSpectrum(InputArray, frames, elapsedMs);
-  else if (type_ == tdOutLine) MeasureOutline(InputArray, frames);
+  if (IsSpectrum())
+    MeasureSpectrum(InputArray, frames, elapsedMs);
+  else if (type_ == tdOutLine)
+    MeasureOutline(InputArray, frames);
   hasData_ = true;
   update();
 }
@@ -284,8 +288,8 @@ void LevelDisplay::PaintBackground(QPainter& p) {
       p.setPen(QPen(faint, 1, Qt::DotLine));
       p.drawLine(plot.left(), y, plot.right(), y);
       p.setPen(inscriptions_);
-      p.drawText(QRect(a.inner.left() + 1, y - 5, kDbLabelWidth + kPad - 3, 10),
-                 Qt::AlignRight | Qt::AlignVCenter, QString::number(db));
+      p.drawText(QRect(a.inner.left() + 1, y - 5, kDbLabelWidth + kPad - 3, 10), Qt::AlignRight | Qt::AlignVCenter,
+                 QString::number(db));
     }
     const int yMax = int(SpectrumY(plot, float(maxLevel_)));
     p.setPen(QPen(WithAlpha(maxLevelColor_, 150), 1, Qt::DashLine));
@@ -438,8 +442,7 @@ void LevelDisplay::PaintAnalog(QPainter& p, const QRect& r) {
     p.drawEllipse(pivot, 3, 3);
     if (hasData_) {
       p.setPen(db > maxLevel_ ? maxLevelColor_ : inscriptions_);
-      p.drawText(QRectF(face.left(), pivot.y() - 22, face.width(), 10), Qt::AlignCenter,
-                 QString::number(db, 'f', 1));
+      p.drawText(QRectF(face.left(), pivot.y() - 22, face.width(), 10), Qt::AlignCenter, QString::number(db, 'f', 1));
     }
   }
   p.setRenderHint(QPainter::Antialiasing, false);
@@ -486,9 +489,10 @@ void LevelDisplay::PaintSpectrum(QPainter& p, const QRect& plot) {
       default: {  // kryptonite: lit segments, dim ones behind, the loud part in the mark's colour
         for (int y = bottom - 2; y >= plot.top(); y -= 3) {
           const bool lit = y >= top;
-          const QColor c = !lit ? kryptoniteDim
-                           : y < yMax ? maxLevelColor_
-                                      : Mix(Mix(kryptonite, Qt::black, 0.45), kryptonite, double(bottom - y) / plot.height() * 1.6);
+          const QColor c =
+              !lit       ? kryptoniteDim
+              : y < yMax ? maxLevelColor_
+                         : Mix(Mix(kryptonite, Qt::black, 0.45), kryptonite, double(bottom - y) / plot.height() * 1.6);
           p.fillRect(QRect(x0, y, w, 2), c);
         }
         if (cap < bottom - 2) p.fillRect(QRect(x0, cap - 2, w, 2), Mix(kryptonite, Qt::white, 0.6));

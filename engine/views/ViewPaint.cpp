@@ -7,8 +7,7 @@ namespace views {
 QColor Mix(const QColor& a, const QColor& b, double t) {
   t = std::clamp(t, 0.0, 1.0);
   auto m = [t](int x, int y) { return int(x + (y - x) * t + 0.5); };
-  return QColor(m(a.red(), b.red()), m(a.green(), b.green()), m(a.blue(), b.blue()),
-                m(a.alpha(), b.alpha()));
+  return QColor(m(a.red(), b.red()), m(a.green(), b.green()), m(a.blue(), b.blue()), m(a.alpha(), b.alpha()));
 }
 
 QColor WithAlpha(QColor c, int alpha) {

@@ -201,8 +201,10 @@ void VisualizationView::paintEvent(QPaintEvent*) {
   const QRect plot = Plot();
   p.setClipRect(plot);
   p.setRenderHint(QPainter::Antialiasing);
-  if (Spectrum()) PaintSpectrum(p, plot);
-  else PaintScope(p, plot);
+  if (Spectrum())
+    PaintSpectrum(p, plot);
+  else
+    PaintScope(p, plot);
 }
 
 void VisualizationView::PaintScope(QPainter& p, const QRect& plot) {
@@ -231,8 +233,10 @@ void VisualizationView::PaintSpectrum(QPainter& p, const QRect& plot) {
     QPainterPath curve;
     for (std::size_t x = 0; x < db.size(); ++x) {
       const QPointF pt(plot.left() + double(x), plot.top() + plot.height() * (double(db[x]) / kSpectrumFloorDb));
-      if (x == 0) curve.moveTo(pt);
-      else curve.lineTo(pt);
+      if (x == 0)
+        curve.moveTo(pt);
+      else
+        curve.lineTo(pt);
     }
     QPainterPath area = curve;
     area.lineTo(plot.left() + double(db.size() - 1), plot.bottom() + 1);

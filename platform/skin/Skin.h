@@ -8,14 +8,14 @@
 //    a click on a checked one changes nothing.
 //  - TsuiFileTheme loads the theme file (a Qt style sheet).
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QIcon>
 #include <QImage>
+#include <QLineEdit>
 #include <QList>
 #include <QMenuBar>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,9 +35,9 @@ class TsuiTrackBar : public QSlider {
   int Position() const { return value(); }
   void setPosition(int p) { setValue(p); }
  signals:
-  void Change();    // position changed
-  void Enter();     // the bar got the focus
-  void MouseUp();   // a mouse button was released over the bar
+  void Change();   // position changed
+  void Enter();    // the bar got the focus
+  void MouseUp();  // a mouse button was released over the bar
  protected:
   void focusInEvent(QFocusEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -63,8 +63,10 @@ class TsuiRadioButton : public QRadioButton {
   void setGroupIndex(int g) { groupIndex_ = g; }
  signals:
   void Click();
+
  protected:
   void nextCheckState() override;
+
  private:
   void onToggled(bool on);
   int groupIndex_ = 0;
@@ -117,6 +119,7 @@ class TsuiRadioGroup : public QGroupBox {
   void setColumns(int columns);
  signals:
   void Click();
+
  private:
   QStringList items_;
   QList<QRadioButton*> buttons_;
@@ -139,9 +142,14 @@ class TsuiImagePanel : public QWidget {
   Q_OBJECT
  public:
   explicit TsuiImagePanel(QWidget* parent = nullptr) : QWidget(parent) {}
-  void setPicture(const QPixmap& p) { picture_ = p; update(); }
+  void setPicture(const QPixmap& p) {
+    picture_ = p;
+    update();
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override;
+
  private:
   QPixmap picture_;
 };
@@ -156,17 +164,28 @@ class TsuiForm : public QWidget {
   explicit TsuiForm(QWidget* parent = nullptr);
   void setCaption(const QString& caption);
   QString Caption() const;
-  void setColor(const QColor& c) { color_ = c; update(); }
-  void setBorderColor(const QColor& c) { borderColor_ = c; update(); }
-  void setRoundCorner(int r) { round_ = r; applyMask(); }
+  void setColor(const QColor& c) {
+    color_ = c;
+    update();
+  }
+  void setBorderColor(const QColor& c) {
+    borderColor_ = c;
+    update();
+  }
+  void setRoundCorner(int r) {
+    round_ = r;
+    applyMask();
+  }
   void setMaximizeButton(bool on);
   void setMenuBar(QWidget* menuBar);
   QWidget* ClientArea() const { return client_; }
   static constexpr int TitleHeight = 26;
+
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
   bool eventFilter(QObject* o, QEvent* e) override;
+
  private:
   void applyMask();
   QWidget* title_ = nullptr;
@@ -188,6 +207,7 @@ class TsuiFileTheme {
  public:
   void setThemeFile(const QString& path);
   QString ThemeFile() const { return file_; }
+
  private:
   QString file_;
 };
@@ -214,6 +234,7 @@ class TImageList {
   int Count() const { return int(images_.size()); }
   QPixmap Image(int index) const { return index >= 0 && index < Count() ? images_[index] : QPixmap(); }
   QIcon Icon(int index) const;
+
  private:
   QList<QPixmap> images_;
 };
@@ -228,6 +249,7 @@ class TStatusBar : public QFrame {
   QString PanelText(int i) const;
   void setPanelText(int i, const QString& text);
   int PanelWidth(int i) const;
+
  private:
   QList<QLabel*> panels_;
 };

@@ -38,7 +38,8 @@ TSampleBlock FakeAudioRecord::GetRecordedBlock() { return TSampleBlock(std::move
 TSampleBlock FakeAudioRecord::GetDisplayData(int Count) {
   std::vector<int16_t> v(std::size_t(std::max(Count, 0)));
   for (std::size_t i = 0; i < v.size(); ++i)
-    v[i] = int16_t(level * 250 * std::sin(double(i / 2) * (i % 2 ? 0.11 : 0.07)) * std::sin(double(i) / v.size() * 3.14159));
+    v[i] = int16_t(level * 250 * std::sin(double(i / 2) * (i % 2 ? 0.11 : 0.07)) *
+                   std::sin(double(i) / v.size() * 3.14159));
   return TSampleBlock(std::move(v));
 }
 
@@ -168,7 +169,8 @@ void FakeVisualization::paintEvent(QPaintEvent*) {
     p.setPen(ch == 0 ? QColor(0, 255, 0) : QColor(255, 255, 0));
     QPolygonF line;
     for (int i = 0; i < frames; ++i)
-      line << QPointF(i * (width() - 1.0) / (frames - 1), height() / 2.0 - shown_[2 * i + ch] * (height() / 2.0) / 32768.0);
+      line << QPointF(i * (width() - 1.0) / (frames - 1),
+                      height() / 2.0 - shown_[2 * i + ch] * (height() / 2.0) / 32768.0);
     p.drawPolyline(line);
   }
 }
@@ -215,13 +217,10 @@ void Register(bool onlyMissing) {
     Last().information = i;
     return static_cast<TAudioInformation*>(i);
   });
-  reg(TWMAFile::CLSID,
-                            [](QWidget*) -> void* { return static_cast<TWMAFile*>(new FakeWMAFile); });
-  reg(TAudioVisualization::CLSID, [](QWidget* parent) -> void* {
-    return static_cast<TAudioVisualization*>(new FakeVisualization(parent));
-  });
-  reg(TSonelAmpBar::CLSID,
-                            [](QWidget* parent) -> void* { return static_cast<TSonelAmpBar*>(new FakeAmpBar(parent)); });
+  reg(TWMAFile::CLSID, [](QWidget*) -> void* { return static_cast<TWMAFile*>(new FakeWMAFile); });
+  reg(TAudioVisualization::CLSID,
+      [](QWidget* parent) -> void* { return static_cast<TAudioVisualization*>(new FakeVisualization(parent)); });
+  reg(TSonelAmpBar::CLSID, [](QWidget* parent) -> void* { return static_cast<TSonelAmpBar*>(new FakeAmpBar(parent)); });
 }
 }  // namespace
 

@@ -22,14 +22,23 @@ struct FakeLine {
 class FakeAudioRecord : public TAudioRecord {
  public:
   ~FakeAudioRecord() override;
-  void StartCapture() override { capturing = true; ++starts; }
+  void StartCapture() override {
+    capturing = true;
+    ++starts;
+  }
   void StopCapture() override;
-  void SetCaptureFormat(int A, int B) override { rate = A; channels = B; }
+  void SetCaptureFormat(int A, int B) override {
+    rate = A;
+    channels = B;
+  }
   TSampleBlock GetRecordedBlock() override;
   int GetBufferSizeFor(int Ms) override { return rate * channels * Ms / 1000; }
   TSampleBlock GetDisplayData(int Count) override;
   int16_t devInput() const override { return int16_t(device); }
-  void setDevInput(int16_t v) override { device = v; devicesVisited.push_back(v); }
+  void setDevInput(int16_t v) override {
+    device = v;
+    devicesVisited.push_back(v);
+  }
   bool devInputAvailable() const override { return device >= 0 && device < int(devices.size()) && devices[device]; }
   int16_t devInputHigh() const override { return int16_t(int(devices.size()) - 1); }
   int16_t srcInput() const override { return int16_t(line); }
@@ -37,9 +46,13 @@ class FakeAudioRecord : public TAudioRecord {
   bool srcInputAvailable() const override { return valid() && lines[line].available; }
   QString srcInputName() const override { return valid() ? lines[line].name : QString(); }
   int srcVolume() const override { return valid() ? lines[line].volume : 0; }
-  void setSrcVolume(int v) override { if (valid()) lines[line].volume = v; }
+  void setSrcVolume(int v) override {
+    if (valid()) lines[line].volume = v;
+  }
   bool srcSelect() const override { return line == selected; }
-  void setSrcSelect(bool v) override { if (v) selected = line; }
+  void setSrcSelect(bool v) override {
+    if (v) selected = line;
+  }
   int16_t srcInputHigh() const override { return int16_t(int(lines.size()) - 1); }
   int BufferSize() const override { return bufferSize; }
   void setBufferSize(int v) override { bufferSize = v; }
@@ -62,7 +75,9 @@ class FakeAudioRecord : public TAudioRecord {
     level = (left + right) / 2;
     if (OnTimer) OnTimer(this, 0, left, right);
   }
-  void Error(TOleEnum code) { if (OnError) OnError(this, code); }
+  void Error(TOleEnum code) {
+    if (OnError) OnError(this, code);
+  }
 
   std::vector<bool> devices{true};
   std::vector<int> devicesVisited;
@@ -101,19 +116,21 @@ class FakeAudioFile : public TAudioFile {
   bool WmaFormatEnabled() const override { return wma; }
   void setWmaFormatEnabled(bool v) override { wma = v; }
 
-  void Error(TOleEnum code) { if (OnError) OnError(this, code); }
+  void Error(TOleEnum code) {
+    if (OnError) OnError(this, code);
+  }
 
   QFile file;
-  QStringList created;     // paths, in creation order
+  QStringList created;  // paths, in creation order
   QString formatText;
   TStreamFormat format;
   bool wma = false;
   int closes = 0;
   // The read side: a file of sampleLength frames of format.second channels.
-  QString tag;             // "F0", "F1": in creation order, for the call log
-  QStringList opened;      // paths handed to OpenForRead
+  QString tag;         // "F0", "F1": in creation order, for the call log
+  QStringList opened;  // paths handed to OpenForRead
   int sampleLength = 0;
-  int readPosition = 0;    // in frames
+  int readPosition = 0;  // in frames
   qint64 valuesWritten = 0;
   bool failCreate = false;
 };
@@ -145,24 +162,37 @@ class FakeAudioPlayer : public TAudioPlayer {
   void setSrcOutput(int16_t v) override { line = v; }
   int16_t srcOutputHigh() const override { return int16_t(int(lines.size()) - 1); }
   int srcVolume() const override { return valid() ? lines[line].volume : 0; }
-  void setSrcVolume(int v) override { if (valid()) lines[line].volume = v; }
+  void setSrcVolume(int v) override {
+    if (valid()) lines[line].volume = v;
+  }
   bool srcMute() const override { return valid() && lines[line].mute; }
-  void setSrcMute(bool v) override { if (valid()) lines[line].mute = v; muteWrites++; }
+  void setSrcMute(bool v) override {
+    if (valid()) lines[line].mute = v;
+    muteWrites++;
+  }
 
   // Script: the control asks for a block, has played one, has played all, its timer.
-  void Request() { if (OnRequestOnLoadBlock) OnRequestOnLoadBlock(this); }
-  void EndBlock() { if (OnEndBlockPlay) OnEndBlockPlay(this); }
-  void EndPlay() { if (OnEndPlay) OnEndPlay(this); }
-  void Timer(int current, int left, int right) { if (OnTimer) OnTimer(this, current, left, right); }
+  void Request() {
+    if (OnRequestOnLoadBlock) OnRequestOnLoadBlock(this);
+  }
+  void EndBlock() {
+    if (OnEndBlockPlay) OnEndBlockPlay(this);
+  }
+  void EndPlay() {
+    if (OnEndPlay) OnEndPlay(this);
+  }
+  void Timer(int current, int left, int right) {
+    if (OnTimer) OnTimer(this, current, left, right);
+  }
 
   std::vector<FakeLine> lines;
   int line = 0, device = 0, deviceHigh = 0, timerInterval = 0, muteWrites = 0;
   bool timerEnabled = false, playing = false;
-  TOleEnum startError = 0;     // what the next StartPlay leaves in LastPlayError
+  TOleEnum startError = 0;  // what the next StartPlay leaves in LastPlayError
   TOleEnum lastPlayError = 0;
   int playedSamples = 0;
   int starts = 0, stops = 0;
-  std::vector<int> queued;     // sizes of the queued blocks, -1 for a null one
+  std::vector<int> queued;  // sizes of the queued blocks, -1 for a null one
 
  private:
   bool valid() const { return line >= 0 && line < int(lines.size()); }

@@ -33,10 +33,14 @@ struct PatternCheck {
     for (; (scanned + 1) * kChannels <= stream.size(); ++scanned) {
       const int64_t index = PatternIndex(&stream[scanned * kChannels]);
       if (errorAt >= 0) return;
-      if (next > 0 && next < total && index != next) Fail(index);
-      else if (index >= 0 && next == 0 && index != 0) Fail(index);
-      else if (index >= 0 && next >= total) Fail(index);
-      else if (index >= 0) ++next;
+      if (next > 0 && next < total && index != next)
+        Fail(index);
+      else if (index >= 0 && next == 0 && index != 0)
+        Fail(index);
+      else if (index >= 0 && next >= total)
+        Fail(index);
+      else if (index >= 0)
+        ++next;
     }
   }
   void Fail(int64_t index) {
@@ -218,7 +222,7 @@ TEST_F(SoundCapture, FiltersSwitchedDuringCaptureCutLowAndHighTones) {
     double freq;
     double minDb, maxDb;
   } cases[] = {
-      {"high-pass at 30 Hz", true, false, 30, -200, -12},  {"high-pass at 1 kHz", true, false, 1000, -1, 1},
+      {"high-pass at 30 Hz", true, false, 30, -200, -12},    {"high-pass at 1 kHz", true, false, 1000, -1, 1},
       {"low-pass at 12 kHz", false, true, 12000, -200, -12}, {"low-pass at 1 kHz", false, true, 1000, -1, 1},
       {"both off at 30 Hz", false, false, 30, -0.1, 0.1},
   };

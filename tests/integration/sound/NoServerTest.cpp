@@ -67,8 +67,8 @@ TEST(SoundWithoutServer, NoLinesFailedStartsThenTheLaterServerIsUsed) {
   QProcess server;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   server.setProcessEnvironment(env);
-  server.start("pulseaudio", {"--daemonize=no", "-n", "--exit-idle-time=-1", "--log-target=stderr",
-                              "-L", "module-native-protocol-unix", "-L",
+  server.start("pulseaudio", {"--daemonize=no", "-n", "--exit-idle-time=-1", "--log-target=stderr", "-L",
+                              "module-native-protocol-unix", "-L",
                               "module-null-sink sink_name=late sink_properties=device.description=Late"});
   ASSERT_TRUE(server.waitForStarted());
   ASSERT_TRUE(WaitUntil([&] { return player.srcOutputHigh() >= 1; }, 10000));

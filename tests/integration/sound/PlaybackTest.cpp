@@ -51,14 +51,14 @@ int64_t Lag(const std::vector<int16_t>& sound, const std::vector<int16_t>& monit
 }
 
 struct Played {
-  std::string events;                 // S start returned, R request, B block heard, E end
-  std::vector<int16_t> monitor;       // what the speaker's monitor received
-  int64_t lag = INT64_MIN;            // frame of monitor where the sound's frame 0 lies
-  int64_t monitorAtEnd = 0;           // monitor frames when OnEndPlay came
+  std::string events;                                  // S start returned, R request, B block heard, E end
+  std::vector<int16_t> monitor;                        // what the speaker's monitor received
+  int64_t lag = INT64_MIN;                             // frame of monitor where the sound's frame 0 lies
+  int64_t monitorAtEnd = 0;                            // monitor frames when OnEndPlay came
   std::vector<std::pair<int64_t, int64_t>> positions;  // (CurrentSamples, monitor frames) at each timer
   int blocks = 0;
   int played = 0;
-  std::string inBox;  // events raised while a message box was open
+  std::string inBox;                                            // events raised while a message box was open
   std::vector<std::pair<int64_t, std::vector<int16_t>>> shown;  // (PlayedSamples, GetDisplayData(64))
 };
 

@@ -18,7 +18,8 @@ Feeder::Feeder(const std::string& sink) {
   attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = uint32_t(-1);
   attr.tlength = uint32_t(pa_usec_to_bytes(40 * PA_USEC_PER_MSEC, &sampleFormat));
   int err = 0;
-  pa_ = pa_simple_new(nullptr, "cantora-test-feed", PA_STREAM_PLAYBACK, sink.c_str(), "feed", &sampleFormat, nullptr, &attr, &err);
+  pa_ = pa_simple_new(nullptr, "cantora-test-feed", PA_STREAM_PLAYBACK, sink.c_str(), "feed", &sampleFormat, nullptr,
+                      &attr, &err);
   if (!pa_) throw std::runtime_error(std::string("feeder: ") + pa_strerror(err));
   gen_ = Silence();
   thread_ = std::thread([this] { Run(); });
@@ -70,8 +71,8 @@ MonitorRecorder::MonitorRecorder(const std::string& source) {
   attr.maxlength = attr.prebuf = attr.minreq = attr.tlength = uint32_t(-1);
   attr.fragsize = uint32_t(pa_usec_to_bytes(10 * PA_USEC_PER_MSEC, &sampleFormat));
   int err = 0;
-  pa_ = pa_simple_new(nullptr, "cantora-test-monitor", PA_STREAM_RECORD, source.c_str(), "monitor", &sampleFormat, nullptr,
-                      &attr, &err);
+  pa_ = pa_simple_new(nullptr, "cantora-test-monitor", PA_STREAM_RECORD, source.c_str(), "monitor", &sampleFormat,
+                      nullptr, &attr, &err);
   if (!pa_) throw std::runtime_error(std::string("recorder: ") + pa_strerror(err));
   thread_ = std::thread([this] { Run(); });
 }

@@ -42,9 +42,8 @@ TEST(IniFile, ReadsNumbersAsTheProfileFunctionsDo) {
   const QString path = dir.filePath(QStringLiteral("a.ini"));
   writeAll(path, "[S]\ndec=42\nneg=-7\nhex=0x1F\nhex2=0XfF\nword=abc\nmixed=12ab\nempty=\nbig=99999999999\nsp= 5 \n");
   TIniFile ini(path);
-  const std::pair<const char*, int> cases[] = {{"dec", 42},   {"neg", -7},   {"hex", 31},   {"hex2", 255}, {"word", -1},
-                                               {"mixed", -1}, {"empty", -1}, {"big", -1},   {"missing", -1},
-                                               {"sp", 5}};
+  const std::pair<const char*, int> cases[] = {{"dec", 42},   {"neg", -7},   {"hex", 31}, {"hex2", 255},   {"word", -1},
+                                               {"mixed", -1}, {"empty", -1}, {"big", -1}, {"missing", -1}, {"sp", 5}};
   for (auto [key, value] : cases) EXPECT_EQ(ini.ReadInteger("S", key, -1), value) << key;
   EXPECT_EQ(ini.ReadString("S", "empty", "default"), QString());  // present but empty
   EXPECT_EQ(ini.ReadString("S", "absent", "default"), QStringLiteral("default"));

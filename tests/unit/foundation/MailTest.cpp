@@ -76,7 +76,9 @@ TEST_F(MailFixture, RequestsBecomeTheMailProgramsArguments) {
       // A recipient goes on without "SMTP:".
       {{"to=friend@example.org", "subject=S"}, 1, {"--utf8", "--subject", "S", "friend@example.org"}},
       // Names without letter case; the first entry of a name counts.
-      {{"SUBJECT=First", "subject=Second", "Attachment0=/a.wav"}, 1, {"--utf8", "--subject", "First", "--attach", "/a.wav"}},
+      {{"SUBJECT=First", "subject=Second", "Attachment0=/a.wav"},
+       1,
+       {"--utf8", "--subject", "First", "--attach", "/a.wav"}},
       // Text that a shell would take apart goes through untouched.
       {{"subject=$(rm -rf /); `x` 'q' \"d\"", "attachment0=/tmp/;ls *.wav"},
        1,

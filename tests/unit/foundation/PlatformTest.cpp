@@ -27,12 +27,19 @@ TEST(MulDiv, RoundsHalfAwayFromZero) {
     int a, b, c, r;
   };
   const Case cases[] = {
-      {10, 1000, 1000, 10},   {1, 1, 2, 1},           {3, 1, 2, 2},          {5, 1, 4, 1},
-      {-1, 1, 2, -1},         {-3, 1, 2, -2},         {1, -3, 2, -2},        {7, 2, -4, -4},
-      {500, 123457, 1000, 61729},  // 61728.5 rounds up
+      {10, 1000, 1000, 10},
+      {1, 1, 2, 1},
+      {3, 1, 2, 2},
+      {5, 1, 4, 1},
+      {-1, 1, 2, -1},
+      {-3, 1, 2, -2},
+      {1, -3, 2, -2},
+      {7, 2, -4, -4},
+      {500, 123457, 1000, 61729},                // 61728.5 rounds up
       {2000000000, 2000000000, 1000000000, -1},  // does not fit: -1
-      {1000, 44100 * 600, 1000, 26460000},  // 64-bit intermediate
-      {5, 5, 0, -1},          {0, 99, 7, 0},
+      {1000, 44100 * 600, 1000, 26460000},       // 64-bit intermediate
+      {5, 5, 0, -1},
+      {0, 99, 7, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.r) << c.a << "*" << c.b << "/" << c.c;
 }
@@ -48,6 +55,7 @@ TEST(TickCount, IsMonotonicMilliseconds) {
 class MessageWindow : public TForm {
  public:
   std::vector<std::tuple<UINT, WPARAM, LPARAM, bool>> received;
+
  protected:
   void WndMessage(TMessageEvent& m) override {
     received.emplace_back(m.Msg, m.WParam, m.LParam, QThread::currentThread() == qApp->thread());
@@ -86,6 +94,7 @@ class CountingThread : public TThread {
  public:
   std::atomic<int> polls{0};
   explicit CountingThread() { Start(); }
+
  protected:
   void Execute() override {
     while (!Terminated()) {
@@ -110,7 +119,11 @@ TEST(Thread, EndsOnRequestAndRunsItsEndHandlerOnTheGuiThread) {
 TEST(Thread, FreeOnTerminateDeletesItself) {
   static std::atomic<int> alive{0};
   struct Short : TThread {
-    Short() { ++alive; FreeOnTerminate = true; Start(); }
+    Short() {
+      ++alive;
+      FreeOnTerminate = true;
+      Start();
+    }
     ~Short() override { --alive; }
     void Execute() override {}
   };
@@ -153,6 +166,7 @@ class ClosingForm : public TForm {
  public:
   bool allow = true;
   int closes = 0;
+
  protected:
   void FormCloseQuery(bool& CanClose) override { CanClose = allow; }
   void FormClose() override { ++closes; }
@@ -170,7 +184,11 @@ TEST(Forms, ModalResultsAndTheCloseRoad) {
   // A refused close keeps the window up.
   f.allow = false;
   QTimer::singleShot(20, [&] { f.close(); });
-  QTimer::singleShot(60, [&] { EXPECT_TRUE(f.isVisible()); f.allow = true; f.setModalResult(mrYes); });
+  QTimer::singleShot(60, [&] {
+    EXPECT_TRUE(f.isVisible());
+    f.allow = true;
+    f.setModalResult(mrYes);
+  });
   EXPECT_EQ(f.ShowModal(), mrYes);
 }
 

@@ -40,15 +40,15 @@ TEST(ScheduleRule, TheFiveKinds) {
 
 TEST(ScheduleRule, CombinationsThatApplyOnNoDay) {
   const TScheduleItem never[] = {
-      entry(1, 1, 2004, 1),  // what a schedule file gives for missing keys
-      entry(0, 0, 0, 8),     // no ninth day of the week
-      entry(0, 5, 0, 0),     // month without day
-      entry(0, 0, 2010, 0),  // year alone
-      entry(10, 0, 2026, 0), // day and year without month
-      entry(0, 3, 2026, 0),  // month and year without day
-      entry(5, 0, 0, 2),     // day of week with a day
-      entry(0, 0, 2026, 2),  // day of week with a year
-      entry(5, 13, 0, 0),    // no thirteenth month
+      entry(1, 1, 2004, 1),   // what a schedule file gives for missing keys
+      entry(0, 0, 0, 8),      // no ninth day of the week
+      entry(0, 5, 0, 0),      // month without day
+      entry(0, 0, 2010, 0),   // year alone
+      entry(10, 0, 2026, 0),  // day and year without month
+      entry(0, 3, 2026, 0),   // month and year without day
+      entry(5, 0, 0, 2),      // day of week with a day
+      entry(0, 0, 2026, 2),   // day of week with a year
+      entry(5, 13, 0, 0),     // no thirteenth month
   };
   for (int year : {2024, 2026})
     for (const TScheduleItem& e : never)

@@ -11,10 +11,12 @@ struct SizeCase {
 
 TEST(TextRoutines, FormatFileSizeAtEveryUnitLimit) {
   const SizeCase cases[] = {
-      {0, "   0 Bytes"},         {999, " 999 Bytes"},       {1005, "1,005 Bytes"},
-      {1024, "1,024 Bytes"},      {1025, "   1 KB"},         {1536, "   1.5 KB"},
-      {10000, "   9.7 KB"},       {1048576, "1,024 KB"},     {1048577, "   1 MB"},
-      {5000000, "   4.7 MB"},     {1050000000, "1,001.3 MB"}, {4294967295LL, "4,095.9 MB"},
+      {0, "   0 Bytes"},          {999, " 999 Bytes"},
+      {1005, "1,005 Bytes"},      {1024, "1,024 Bytes"},
+      {1025, "   1 KB"},          {1536, "   1.5 KB"},
+      {10000, "   9.7 KB"},       {1048576, "1,024 KB"},
+      {1048577, "   1 MB"},       {5000000, "   4.7 MB"},
+      {1050000000, "1,001.3 MB"}, {4294967295LL, "4,095.9 MB"},
       {10240, "  10 KB"},         {1024LL * 1024 * 1024 * 10, "10,240 MB"},
   };
   for (const SizeCase& c : cases) EXPECT_EQ(FormatFileSize(c.size), QString::fromLatin1(c.text)) << c.size;
@@ -36,9 +38,12 @@ TEST(TextRoutines, SizeSortKeyOrdersByUnitThenWholePart) {
 
 TEST(TextRoutines, FormatOfFile) {
   const std::pair<const char*, const char*> cases[] = {
-      {"song.Wav", "WAV"},  {"/music/song.mp3", "MP3"}, {"a.WMA", "WMA"},  {"x.ogg", "OGG"},
-      {"a.b/song", ""},     {"song.wav.bak", ""},       {"song", ""},      {".wav", "WAV"},
-      {"song.flac", ""},    {"song.", ""},              {"dir.wav/", ""},  {"song.wAv", "WAV"},
+      {"song.Wav", "WAV"}, {"/music/song.mp3", "MP3"},
+      {"a.WMA", "WMA"},    {"x.ogg", "OGG"},
+      {"a.b/song", ""},    {"song.wav.bak", ""},
+      {"song", ""},        {".wav", "WAV"},
+      {"song.flac", ""},   {"song.", ""},
+      {"dir.wav/", ""},    {"song.wAv", "WAV"},
   };
   for (auto [name, format] : cases) EXPECT_EQ(FormatOfFile(name), QString::fromLatin1(format)) << name;
 }
@@ -84,12 +89,10 @@ TEST(TextRoutines, ParseTimeStopsAtTheFirstFieldThatIsNoNumber) {
     int h, m, s;
   };
   const Case cases[] = {
-      {"07:05:00", 7, 5, 0},
-      {"12:3x:00", 12, 99, 99},  // only H is set
-      {"5:", 99, 99, 99},        // "5:" is no number
-      {"", 99, 99, 99},
-      {"23:59", 23, 59, 99},     // too short: the seconds stay
-      {"300:0", 30, 99, 99},     // characters 4-5 are ":0", no number
+      {"07:05:00", 7, 5, 0},    {"12:3x:00", 12, 99, 99},  // only H is set
+      {"5:", 99, 99, 99},                                  // "5:" is no number
+      {"", 99, 99, 99},         {"23:59", 23, 59, 99},     // too short: the seconds stay
+      {"300:0", 30, 99, 99},                               // characters 4-5 are ":0", no number
       {"99:99:99", 99, 99, 99},
   };
   for (const Case& c : cases) {

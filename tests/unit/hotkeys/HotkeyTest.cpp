@@ -17,6 +17,7 @@ namespace {
 class Receiver : public TForm {
  public:
   std::vector<WPARAM> got;
+
  protected:
   void WndMessage(TMessageEvent& m) override {
     if (m.Msg == WM_HOTKEYDETECTED) got.push_back(m.WParam);
@@ -90,7 +91,7 @@ TEST_F(Hotkeys, AHeldStartHidesAStopUntilEveryCombinationIsReleased) {
   ASSERT_TRUE(WaitUntil([&] { return window_.got.size() == 1; }, 2000));
   keys("keydown", "s");  // Ctrl+S is held now too, but Ctrl+R comes first
   Pump(150);
-  keys("keyup", "r");    // Ctrl+S alone is still held: the latch holds
+  keys("keyup", "r");  // Ctrl+S alone is still held: the latch holds
   Pump(150);
   keys("keyup", "ctrl+s");
   Pump(50);

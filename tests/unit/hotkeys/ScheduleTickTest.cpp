@@ -17,8 +17,15 @@ struct Recorder {
   bool recording = false;
   std::string log;
   TScheduleActions actions() {
-    return {[this] { return recording; }, [this] { recording = true; log += 'S'; },
-            [this] { recording = false; log += 'T'; }};
+    return {[this] { return recording; },
+            [this] {
+              recording = true;
+              log += 'S';
+            },
+            [this] {
+              recording = false;
+              log += 'T';
+            }};
   }
 };
 
@@ -32,9 +39,9 @@ TEST(ScheduleTick, StartAndStopWindowsCoverElevenSeconds) {
     const char* log;
   };
   const Case cases[] = {
-      {QTime(9, 59, 59), false, ""},   {QTime(10, 0, 0), false, "S"}, {QTime(10, 0, 7), false, "S"},
-      {QTime(10, 0, 10), false, "S"},  {QTime(10, 0, 11), false, ""}, {QTime(10, 0, 5), true, ""},
-      {QTime(10, 30, 0), true, "T"},   {QTime(10, 30, 10), false, "T"},  // Stop runs without a recording too
+      {QTime(9, 59, 59), false, ""},  {QTime(10, 0, 0), false, "S"},   {QTime(10, 0, 7), false, "S"},
+      {QTime(10, 0, 10), false, "S"}, {QTime(10, 0, 11), false, ""},   {QTime(10, 0, 5), true, ""},
+      {QTime(10, 30, 0), true, "T"},  {QTime(10, 30, 10), false, "T"},  // Stop runs without a recording too
       {QTime(10, 30, 11), true, ""},
   };
   for (const Case& c : cases) {

@@ -1,10 +1,10 @@
 // Broken files (made by make-fixtures.sh): opening gives an error code or a
 // short length, reading ends, the information controls give 0 and 0 or a
 // short length, and nothing crashes or hangs.
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <QDir>
+#include <QFile>
 
 #include "MediaTestSupport.h"
 
@@ -16,19 +16,31 @@ constexpr int kNotFound = 1, kNoPermission = 2, kNotAudio = 3;
 
 struct BadCase {
   const char* file;
-  int error;                // expected LastFileError; -1: an error or a short length
-  std::int64_t maxFrames;   // longest length the file may claim
+  int error;               // expected LastFileError; -1: an error or a short length
+  std::int64_t maxFrames;  // longest length the file may claim
 };
 
 const BadCase kBad[] = {
-    {"empty.wav", kNotAudio, 0},     {"empty.mp3", kNotAudio, 0},     {"empty.ogg", kNotAudio, 0},
-    {"empty.wma", kNotAudio, 0},     {"random.wav", -1, 65536},       {"random.mp3", -1, 65536},
-    {"random.ogg", -1, 65536},       {"random.wma", -1, 65536},       {"half.wav", 0, 66150 / 2},
+    {"empty.wav", kNotAudio, 0},
+    {"empty.mp3", kNotAudio, 0},
+    {"empty.ogg", kNotAudio, 0},
+    {"empty.wma", kNotAudio, 0},
+    {"random.wav", -1, 65536},
+    {"random.mp3", -1, 65536},
+    {"random.ogg", -1, 65536},
+    {"random.wma", -1, 65536},
+    {"half.wav", 0, 66150 / 2},
     // Cut lossy files: the headers take their share of the bytes, so more
     // than half of the sound may remain, but never more than the whole.
-    {"half.mp3", -1, 66150},         {"half.ogg", -1, 72000},         {"half.wma", -1, 66150 + 4096},
-    {"head100.wav", -1, 14},          {"head100.mp3", -1, 1152},       {"head100.ogg", -1, 0},
-    {"head100.wma", -1, 0},          {"claims4gb.wav", 0, 66150},     {"x.wav", kNotAudio, 0},
+    {"half.mp3", -1, 66150},
+    {"half.ogg", -1, 72000},
+    {"half.wma", -1, 66150 + 4096},
+    {"head100.wav", -1, 14},
+    {"head100.mp3", -1, 1152},
+    {"head100.ogg", -1, 0},
+    {"head100.wma", -1, 0},
+    {"claims4gb.wav", 0, 66150},
+    {"x.wav", kNotAudio, 0},
     {"missing.wav", kNotFound, 0},
 };
 

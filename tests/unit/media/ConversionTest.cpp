@@ -21,8 +21,8 @@ struct Target {
   std::int64_t slack;
 };
 
-const char* const kSources[] = {"wav16_44100_stereo.wav", "wav8_22050_mono.wav", "mp3vbr_44100_stereo.mp3",
-                                "ogg_48000_stereo.ogg", "wma2_44100_stereo.wma", "surround_48000_6ch.wav"};
+const char* const kSources[] = {"wav16_44100_stereo.wav", "wav8_22050_mono.wav",   "mp3vbr_44100_stereo.mp3",
+                                "ogg_48000_stereo.ogg",   "wma2_44100_stereo.wma", "surround_48000_6ch.wav"};
 
 const Target kTargets[] = {
     {"Wav44100Stereo16", "wav", [](TAudioFile& f) { f.SetWavFormat(44100, 2, 16); }, 44100, 2, 2},
@@ -83,8 +83,7 @@ TEST_P(Conversion, CopyLoopGivesAFileOfTheSourcesDuration) {
   EXPECT_NEAR(out->SampleLength(), expected, target.slack);
   const Values values = ReadAll(*out);
   EXPECT_NEAR(Measure(values, target.channels, target.rate).frequency, 440.0, 3.0);
-  EXPECT_NEAR(std::int64_t(DecodeWithFfmpeg(output, target.channels).size()) / target.channels, expected,
-              target.slack);
+  EXPECT_NEAR(std::int64_t(DecodeWithFfmpeg(output, target.channels).size()) / target.channels, expected, target.slack);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachToEach, Conversion,

@@ -29,8 +29,8 @@ QString FixtureFolder();
 Values Tone(int rate, int channels, double seconds, double amp = 12000.0);
 
 // Writes values in blocks of blockMs as the recorder does; returns false when the create failed.
-bool WriteValues(TAudioFile& file, const QString& path, const Values& values, int rate, int channels,
-                 int blockMs = 200, bool setSource = false);
+bool WriteValues(TAudioFile& file, const QString& path, const Values& values, int rate, int channels, int blockMs = 200,
+                 bool setSource = false);
 // Reads the whole file in blocks of blockValues.
 Values ReadAll(TAudioFile& file, int blockValues = 8820);
 
@@ -39,9 +39,9 @@ Values ReadAll(TAudioFile& file, int blockValues = 8820);
 Values DecodeWithFfmpeg(const QString& path, int channels, int* rate = nullptr);
 
 struct ToneMeasure {
-  double frequency = 0;  // Hz, from zero crossings of the first channel
-  double rms = 0;        // first channel, over the steady part
-  double leadRms = 0;    // first channel, 5..45 ms
+  double frequency = 0;     // Hz, from zero crossings of the first channel
+  double rms = 0;           // first channel, over the steady part
+  double leadRms = 0;       // first channel, 5..45 ms
   std::int64_t onset = -1;  // first frame whose value passes a tenth of the peak
 };
 ToneMeasure Measure(const Values& values, int channels, int rate);

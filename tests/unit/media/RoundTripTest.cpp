@@ -1,9 +1,9 @@
 // Every output option of the options lists, written as the recorder writes
 // (2 s of tone in 200 ms blocks), read back by the file control and by ffmpeg.
+#include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "MediaTestSupport.h"
 

@@ -41,11 +41,11 @@ TEST_P(Seek, RandomFramesGiveTheValuesReadFromTheStart) {
 
 INSTANTIATE_TEST_SUITE_P(EachFormat, Seek,
                          testing::Values("wav16_44100_stereo.wav", "wav8_22050_mono.wav", "mp3vbr_44100_stereo.mp3",
-                                         "mp3notag_44100_stereo.mp3", "ogg_48000_stereo.ogg",
-                                         "wma2_44100_stereo.wma", "surround_48000_6ch.ogg",
+                                         "mp3notag_44100_stereo.mp3", "ogg_48000_stereo.ogg", "wma2_44100_stereo.wma",
+                                         "surround_48000_6ch.ogg",
                                          // Longer than what stays at hand for a step back.
-                                         "long_44100_stereo.ogg", "long_44100_stereo.mp3",
-                                         "long_44100_stereo.wma", "long_22050_mono.mp3"),
+                                         "long_44100_stereo.ogg", "long_44100_stereo.mp3", "long_44100_stereo.wma",
+                                         "long_22050_mono.mp3"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            for (char& ch : name)

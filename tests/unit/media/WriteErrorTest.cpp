@@ -1,13 +1,13 @@
 // Writes that cannot start or that fail on the way: a code in LastFileError,
 // OnError on the GUI thread, and a file other decoders still open.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <thread>
 
 #include "MediaTestSupport.h"

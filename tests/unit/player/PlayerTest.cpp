@@ -43,10 +43,15 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 
 // A tone of Seconds seconds written by the ffmpeg program.
 void MakeTone(const QString& path, double seconds, const QStringList& codec = {}) {
-  QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                   QStringLiteral("lavfi"), QStringLiteral("-i"),
+  QStringList args{QStringLiteral("-v"),
+                   QStringLiteral("error"),
+                   QStringLiteral("-y"),
+                   QStringLiteral("-f"),
+                   QStringLiteral("lavfi"),
+                   QStringLiteral("-i"),
                    QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds),
-                   QStringLiteral("-ac"), QStringLiteral("2")};
+                   QStringLiteral("-ac"),
+                   QStringLiteral("2")};
   args << codec << path;
   int code = -1;
   RunCommand(QStringLiteral("ffmpeg"), args, &code);
@@ -247,7 +252,8 @@ TEST_F(PlayerTest, PlaysARowToItsEndAndMarksIt) {
   ASSERT_TRUE(WaitUntil([&] { return Status("two.ogg").startsWith("Playing "); }, 5000));
   // The bar and the time go on with the output.
   EXPECT_TRUE(WaitUntil([&] { return frmPlayer->tbPlaybackProgress->Position() > 100; }, 5000));
-  EXPECT_TRUE(WaitUntil([&] { return Status("two.ogg") == "Playing 00 : 00 : 01"; }, 5000)) << Status("two.ogg").toStdString();
+  EXPECT_TRUE(WaitUntil([&] { return Status("two.ogg") == "Playing 00 : 00 : 01"; }, 5000))
+      << Status("two.ogg").toStdString();
   // While a row plays, the tree keeps its folder.
   {
     MessageBoxAnswerer answer;
@@ -649,7 +655,8 @@ TEST_F(ConvertTest, TheWindowWaitsForARunningConversionWhenDestroyed) {
 // ---- a picture on the X display ---------------------------------------------------------
 
 TEST(PlayerPicture, WhilePlaying) {
-  if (qEnvironmentVariable("CANTORA_PLAYER_RUN") != QLatin1String("picture")) GTEST_SKIP() << "run only for the picture";
+  if (qEnvironmentVariable("CANTORA_PLAYER_RUN") != QLatin1String("picture"))
+    GTEST_SKIP() << "run only for the picture";
   if (qEnvironmentVariable("DISPLAY").isEmpty()) GTEST_SKIP() << "no X display: start the test services";
   QTemporaryDir program;
   qputenv("CANTORA_PROGRAM_FOLDER", program.path().toLocal8Bit());

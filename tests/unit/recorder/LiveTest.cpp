@@ -42,9 +42,9 @@ int PactlVolume(const char* kind, const char* name) {
 class ToneFeed {
  public:
   explicit ToneFeed(double hz) {
-    feed_.start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("-d"), QStringLiteral("micfeed"),
-                                          QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
-                                          QStringLiteral("--format=s16le")});
+    feed_.start(QStringLiteral("pacat"),
+                {QStringLiteral("--playback"), QStringLiteral("-d"), QStringLiteral("micfeed"),
+                 QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"), QStringLiteral("--format=s16le")});
     feed_.waitForStarted();
     QByteArray data;
     const int frames = 44100 * 30;
@@ -65,14 +65,15 @@ class ToneFeed {
 // Mono 44.1 kHz samples of a file, decoded by the ffmpeg program.
 std::vector<qint16> Decode(const QString& path) {
   QProcess p;
-  p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
-                                     QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-ac"),
-                                     QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("44100"),
-                                     QStringLiteral("-")});
+  p.start(QStringLiteral("ffmpeg"),
+          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-f"),
+           QStringLiteral("s16le"), QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"),
+           QStringLiteral("44100"), QStringLiteral("-")});
   p.waitForFinished(30000);
   const QByteArray raw = p.readAllStandardOutput();
   if (raw.isEmpty())
-    ADD_FAILURE() << "ffmpeg: " << int(p.error()) << " exit " << p.exitCode() << " " << p.readAllStandardError().toStdString();
+    ADD_FAILURE() << "ffmpeg: " << int(p.error()) << " exit " << p.exitCode() << " "
+                  << p.readAllStandardError().toStdString();
   std::vector<qint16> out(std::size_t(raw.size() / 2));
   memcpy(out.data(), raw.constData(), out.size() * 2);
   return out;
@@ -114,7 +115,8 @@ class LiveMainTest : public MainWindowFixture {
       if (!ModulePresent(m)) GTEST_SKIP() << m << " is not built yet";
     fakes::Last() = fakes::Created{};
     // The views and information modules may be missing; scripted ones stand in.
-    for (const char* m : kControlModules) RegisterComServer(GetSystemFolder() + QLatin1Char('/') + QLatin1String(m), true);
+    for (const char* m : kControlModules)
+      RegisterComServer(GetSystemFolder() + QLatin1Char('/') + QLatin1String(m), true);
     fakes::InstallMissing();
     CreateWindows();
     ShowMain();
@@ -139,7 +141,8 @@ TEST_F(LiveMainTest, RecordFromListsTheServersUsableLines) {
 TEST_F(LiveMainTest, ChosenLineAndSlidersSetTheServersVolumes) {
   const int mic = frmMain->comboxSource->findText(QStringLiteral("TestMic"));
   ASSERT_GE(mic, 0);
-  RunCommand(QStringLiteral("pactl"), {QStringLiteral("set-source-volume"), QStringLiteral("mic"), QStringLiteral("30000")});
+  RunCommand(QStringLiteral("pactl"),
+             {QStringLiteral("set-source-volume"), QStringLiteral("mic"), QStringLiteral("30000")});
   frmMain->comboxSource->setCurrentIndex(mic);
   emit frmMain->comboxSource->activated(mic);
   EXPECT_NEAR(frmMain->tbRecordVolume->Position(), 30000, 2);
@@ -151,14 +154,17 @@ TEST_F(LiveMainTest, ChosenLineAndSlidersSetTheServersVolumes) {
   EXPECT_TRUE(WaitUntil([] { return std::abs(PactlVolume("sink", "speaker") - 20000) <= 2; }, 3000))
       << PactlVolume("sink", "speaker");
   auto muted = [] {
-    return RunCommand(QStringLiteral("pactl"), {QStringLiteral("get-sink-mute"), QStringLiteral("speaker")}).contains("yes");
+    return RunCommand(QStringLiteral("pactl"), {QStringLiteral("get-sink-mute"), QStringLiteral("speaker")})
+        .contains("yes");
   };
   frmMain->cboxMute->setChecked(true);
   EXPECT_TRUE(WaitUntil(muted, 3000));
   frmMain->cboxMute->setChecked(false);
   EXPECT_TRUE(WaitUntil([&] { return !muted(); }, 3000));
-  RunCommand(QStringLiteral("pactl"), {QStringLiteral("set-sink-volume"), QStringLiteral("speaker"), QStringLiteral("65536")});
-  RunCommand(QStringLiteral("pactl"), {QStringLiteral("set-source-volume"), QStringLiteral("mic"), QStringLiteral("65536")});
+  RunCommand(QStringLiteral("pactl"),
+             {QStringLiteral("set-sink-volume"), QStringLiteral("speaker"), QStringLiteral("65536")});
+  RunCommand(QStringLiteral("pactl"),
+             {QStringLiteral("set-source-volume"), QStringLiteral("mic"), QStringLiteral("65536")});
 }
 
 class LiveRecordTest : public LiveMainTest, public ::testing::WithParamInterface<int> {};
@@ -214,8 +220,9 @@ TEST_P(LiveRecordTest, ToneIsRecordedNamedAndBookedAsDone) {
   EXPECT_NEAR(ToneFrequency(samples, samples.size() / 2, samples.size() - 4410), 1000.0, 20.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, LiveRecordTest, ::testing::Values(0, 1, 2),
-                         [](const auto& info) { return std::string(info.param == 0 ? "WAV" : info.param == 1 ? "OGG" : "WMA"); });
+INSTANTIATE_TEST_SUITE_P(Formats, LiveRecordTest, ::testing::Values(0, 1, 2), [](const auto& info) {
+  return std::string(info.param == 0 ? "WAV" : info.param == 1 ? "OGG" : "WMA");
+});
 
 // A recorded tone played back from its row into the speaker sink, to the end.
 TEST_F(LiveMainTest, RecordedRowPlaysToTheEnd) {
@@ -273,7 +280,8 @@ class LiveOptionsTest : public MainWindowFixture {
     MainWindowFixture::SetUp();
     if (!RunKind().isEmpty()) GTEST_SKIP() << "run only in the ordinary run";
     if (!SoundServerAvailable()) GTEST_SKIP() << "no sound server: start the test services (scripts/services)";
-    for (const char* m : kControlModules) RegisterComServer(GetSystemFolder() + QLatin1Char('/') + QLatin1String(m), true);
+    for (const char* m : kControlModules)
+      RegisterComServer(GetSystemFolder() + QLatin1Char('/') + QLatin1String(m), true);
     fakes::InstallMissing();
   }
   void TearDown() override {
@@ -318,11 +326,11 @@ TEST_F(LiveOptionsTest, RecordingAfterOkHasTheChosenOggFormat) {
   ASSERT_TRUE(name.startsWith(outputFolder) && name.endsWith(QLatin1String(".ogg"))) << name.toStdString();
 
   // What an independent reader says of the file.
-  const QString probe = RunCommand(QStringLiteral("ffprobe"),
-                                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                                    QStringLiteral("a:0"), QStringLiteral("-show_entries"),
-                                    QStringLiteral("stream=codec_name,sample_rate,channels,bit_rate"),
-                                    QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), name});
+  const QString probe = RunCommand(
+      QStringLiteral("ffprobe"),
+      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("a:0"),
+       QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name,sample_rate,channels,bit_rate"),
+       QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), name});
   EXPECT_TRUE(probe.contains(QStringLiteral("codec_name=vorbis"))) << probe.toStdString();
   EXPECT_TRUE(probe.contains(QStringLiteral("sample_rate=48000"))) << probe.toStdString();
   EXPECT_TRUE(probe.contains(QStringLiteral("channels=1"))) << probe.toStdString();
@@ -337,7 +345,8 @@ TEST(NoSoundServer, WindowComesUpWithAnEmptyRecordFrom) {
   QTemporaryDir folder;
   qputenv("CANTORA_PROGRAM_FOLDER", folder.path().toLocal8Bit());
   GlobeVarInitialize();
-  for (const char* m : kControlModules) RegisterComServer(GetSystemFolder() + QLatin1Char('/') + QLatin1String(m), true);
+  for (const char* m : kControlModules)
+    RegisterComServer(GetSystemFolder() + QLatin1Char('/') + QLatin1String(m), true);
   fakes::InstallMissing();
   {
     testing_support::MessageBoxAnswerer answer;
@@ -365,8 +374,10 @@ TEST(MainWindowPicture, WhileRecording) {
   GlobeVarInitialize();
   fakes::Last() = fakes::Created{};
   fakes::Last().recordLines = {{QStringLiteral("Default"), true, 50000}, {QStringLiteral("TestMic"), true, 50000}};
-  const bool live = SoundServerAvailable() && ModulePresent("SonelAudioRecord.so") && ModulePresent("SonelAudioFile.so");
-  for (const char* m : kControlModules) RegisterComServer(GetSystemFolder() + QLatin1Char('/') + QLatin1String(m), true);
+  const bool live =
+      SoundServerAvailable() && ModulePresent("SonelAudioRecord.so") && ModulePresent("SonelAudioFile.so");
+  for (const char* m : kControlModules)
+    RegisterComServer(GetSystemFolder() + QLatin1Char('/') + QLatin1String(m), true);
   fakes::InstallMissing();
   std::unique_ptr<ToneFeed> tone;
   if (live) tone = std::make_unique<ToneFeed>(440);
@@ -418,7 +429,9 @@ TEST(MainWindowPicture, WhileRecording) {
   frmOptions->Show();
   ASSERT_TRUE(WaitUntil([] { return frmOptions->isVisible(); }, 3000));
   Pump(200);
-  EXPECT_TRUE(frmOptions->screen()->grabWindow(frmOptions->winId()).save(ArtifactsFolder() + QStringLiteral("/options-dialog.png")));
+  EXPECT_TRUE(frmOptions->screen()
+                  ->grabWindow(frmOptions->winId())
+                  .save(ArtifactsFolder() + QStringLiteral("/options-dialog.png")));
   frmOptions->hide();
   DestroyForms();
   fakes::Uninstall();

@@ -14,7 +14,6 @@
 #include "tests/support/QuietSettings.h"
 #include "tests/support/TestSupport.h"
 
-
 class MainWindowFixture : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -24,7 +24,8 @@ namespace {
 std::vector<fakes::FakeLine> Lines(std::initializer_list<std::pair<const char*, bool>> lines) {
   std::vector<fakes::FakeLine> out;
   int volume = 1000;
-  for (const auto& [name, usable] : lines) out.push_back({QString::fromLatin1(name), usable, volume += 1000, false, false});
+  for (const auto& [name, usable] : lines)
+    out.push_back({QString::fromLatin1(name), usable, volume += 1000, false, false});
   return out;
 }
 
@@ -202,7 +203,8 @@ TEST_P(InputDeviceTest, FirstUsableDeviceFromTheCurrentOne) {
   Start();
   EXPECT_EQ(Rec()->device, GetParam().chosen);
   // Every device was made current once on the way, in order.
-  std::vector<int> visited(Rec()->devicesVisited.begin(), Rec()->devicesVisited.begin() + int(GetParam().usable.size()));
+  std::vector<int> visited(Rec()->devicesVisited.begin(),
+                           Rec()->devicesVisited.begin() + int(GetParam().usable.size()));
   for (int i = 0; i < int(visited.size()); ++i) EXPECT_EQ(visited[i], i);
 }
 
@@ -291,15 +293,23 @@ TEST_P(FileNameTest, NameFollowsPrefixDateTimeSuffixAndExistingFiles) {
 INSTANTIATE_TEST_SUITE_P(
     Names, FileNameTest,
     ::testing::Values(NameCase{"Record sound", "", true, {}, "Record sound 2004-10-04 09-05-03.wav"},
-                      NameCase{"Record sound", "", true, {"Record sound 2004-10-04 09-05-03.wav"},
+                      NameCase{"Record sound",
+                               "",
+                               true,
+                               {"Record sound 2004-10-04 09-05-03.wav"},
                                "Record sound 2004-10-04 09-05-03 New.wav"},
-                      NameCase{"Record sound", "", true,
+                      NameCase{"Record sound",
+                               "",
+                               true,
                                {"Record sound 2004-10-04 09-05-03.wav", "Record sound 2004-10-04 09-05-03 New.wav"},
                                "Record sound 2004-10-04 09-05-03 New New.wav"},
                       NameCase{"Record sound", "", false, {}, "Record sound 09-05-03.wav"},
                       NameCase{"", "", false, {}, "09-05-03.wav"},
                       NameCase{"  ", " Talk ", true, {}, "2004-10-04 09-05-03 Talk.wav"},
-                      NameCase{"Record sound", "", true, {"Record sound 2004-10-04 09-05-03.ogg"},
+                      NameCase{"Record sound",
+                               "",
+                               true,
+                               {"Record sound 2004-10-04 09-05-03.ogg"},
                                "Record sound 2004-10-04 09-05-03.wav"}));
 
 TEST_F(FakeMainTest, OverwriteCreatesTheBaseNameAnew) {
@@ -319,7 +329,12 @@ TEST_F(FakeMainTest, OverwriteCreatesTheBaseNameAnew) {
 
 TEST_F(FakeMainTest, FormatChoiceGivesExtensionParametersAndRowCaption) {
   Start();
-  struct Row { int item; const char* name; const char* ext; bool wma; };
+  struct Row {
+    int item;
+    const char* name;
+    const char* ext;
+    bool wma;
+  };
   int second = 3;
   for (const Row& r : {Row{0, "WAV", ".wav", false}, Row{1, "OGG", ".ogg", false}, Row{2, "WMA", ".wma", true}}) {
     now = QDateTime(QDate(2004, 10, 4), QTime(9, 5, second++));
@@ -505,20 +520,35 @@ TEST_P(AutoStopTest, StopsAtTheRightEvent) {
 INSTANTIATE_TEST_SUITE_P(
     Stops, AutoStopTest,
     ::testing::Values(
-        AutoStopCase{"levels 3 and 4 are quiet", true, 3, 1, false, 0, 0,
+        AutoStopCase{"levels 3 and 4 are quiet",
+                     true,
+                     3,
+                     1,
+                     false,
+                     0,
+                     0,
                      {{3, 4, 0, false}, {3, 4, 999, false}, {3, 4, 1, true}}},
-        AutoStopCase{"levels 3 and 5 reset the stretch", true, 3, 1, false, 0, 0,
+        AutoStopCase{"levels 3 and 5 reset the stretch",
+                     true,
+                     3,
+                     1,
+                     false,
+                     0,
+                     0,
                      {{3, 4, 0, false}, {3, 5, 600, false}, {3, 4, 600, false}, {3, 4, 999, false}, {0, 0, 1, true}}},
-        AutoStopCase{"no time: the second quiet event", true, 3, 0, false, 0, 0,
+        AutoStopCase{"no time: the second quiet event",
+                     true,
+                     3,
+                     0,
+                     false,
+                     0,
+                     0,
                      {{50, 50, 0, false}, {0, 0, 0, false}, {0, 0, 0, true}}},
-        AutoStopCase{"loud sound never stops", true, 3, 0, false, 0, 0,
-                     {{90, 90, 5000, false}, {90, 90, 5000, false}}},
-        AutoStopCase{"time limit is strict", false, 0, 0, true, 0, 2,
-                     {{50, 50, 2000, false}, {50, 50, 1, true}}},
-        AutoStopCase{"zero limit: first event after any time", false, 0, 0, true, 0, 0,
-                     {{50, 50, 0, false}, {50, 50, 1, true}}},
-        AutoStopCase{"minutes count", false, 0, 0, true, 1, 1,
-                     {{50, 50, 61000, false}, {50, 50, 1, true}}}));
+        AutoStopCase{"loud sound never stops", true, 3, 0, false, 0, 0, {{90, 90, 5000, false}, {90, 90, 5000, false}}},
+        AutoStopCase{"time limit is strict", false, 0, 0, true, 0, 2, {{50, 50, 2000, false}, {50, 50, 1, true}}},
+        AutoStopCase{
+            "zero limit: first event after any time", false, 0, 0, true, 0, 0, {{50, 50, 0, false}, {50, 50, 1, true}}},
+        AutoStopCase{"minutes count", false, 0, 0, true, 1, 1, {{50, 50, 61000, false}, {50, 50, 1, true}}}));
 
 TEST_F(FakeMainTest, PausedLongerThanTheLimitStopsAtTheNextEvent) {
   Start();

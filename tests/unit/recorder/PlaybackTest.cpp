@@ -65,7 +65,9 @@ class PlaybackTest : public MainWindowFixture {
   QPoint InWindow(QPoint atBar) const {
     return frmMain->windowHandle()->mapFromGlobal(frmMain->tbPlaybackProgress->mapToGlobal(atBar));
   }
-  void PressOverBar(Qt::MouseButton button, QPoint at) { QTest::mousePress(frmMain->windowHandle(), button, {}, InWindow(at)); }
+  void PressOverBar(Qt::MouseButton button, QPoint at) {
+    QTest::mousePress(frmMain->windowHandle(), button, {}, InWindow(at));
+  }
   void ReleaseOverBar(Qt::MouseButton button, QPoint at = {5, 5}) {
     QTest::mouseRelease(frmMain->windowHandle(), button, {}, InWindow(at));
   }

@@ -2,11 +2,11 @@
 // theme file, shortened paths and radio groups made from a layout.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QTemporaryDir>
-#include <QApplication>
 
 #include "platform/Exception.h"
 #include "platform/skin/Skin.h"

@@ -8,10 +8,10 @@
 #include <QToolButton>
 
 #include "OptionsFixture.h"
-#include "tests/support/TestSupport.h"
 #include "platform/IniFile.h"
 #include "platform/System.h"
 #include "settings/UpDown.h"
+#include "tests/support/TestSupport.h"
 
 using testing_support::MessageBoxAnswerer;
 
@@ -246,8 +246,7 @@ TEST_F(OptionsFixture, BodyBytesReadInEitherCaseAndLineBreaksBecomeCrLf) {
 }
 
 TEST_F(OptionsFixture, AnIndexOutsideItsListStopsTheApplyAndKeepsTheDialogOpen) {
-  WriteAll(SettingsFile(),
-           "[OutputFormat]\nWavFreq=5\nOggFreq=9\nWmaFormat=15\n[Hotkey]\nStartPreHotKey1=7\n");
+  WriteAll(SettingsFile(), "[OutputFormat]\nWavFreq=5\nOggFreq=9\nWmaFormat=15\n[Hotkey]\nStartPreHotKey1=7\n");
   MessageBoxAnswerer answerer;
   TfrmOptions& d = OpenDialog();
   EXPECT_EQ(d.cboxOggFreq->currentIndex(), -1);
@@ -295,8 +294,8 @@ TEST_F(OptionsFixture, EveryCloseButOkPutsBackWhatWasShown) {
   auto cancel = [&] { d.btnOptionCancel->click(); };
   auto titleClose = [&] { d.suiForm1->findChild<QToolButton*>(QStringLiteral("suiClose"))->click(); };
   auto escape = [&] { QTest::keyClick(&d, Qt::Key_Escape); };
-  for (const auto& close : {std::function<void()>(cancel), std::function<void()>(titleClose),
-                            std::function<void()>(escape)}) {
+  for (const auto& close :
+       {std::function<void()>(cancel), std::function<void()>(titleClose), std::function<void()>(escape)}) {
     d.Show();
     changeEverything(d.suiForm1);
     ASSERT_NE(controlStates(d.suiForm1), shown);

@@ -169,13 +169,13 @@ TEST_F(ScheduleFixture, TheTagNamesTheRecurrence) {
       {item(0, 0, 15, 0), QStringLiteral("Every month: 15")},
       {item(0, 3, 1, 0), QStringLiteral("Every year: March 1")},
       {item(0, 12, 31, 0), QStringLiteral("Every year: December 31")},
-      {item(0, 0, 0, 8), QString()},         // no eighth day of the week
-      {item(0, 13, 5, 0), QString()},        // no thirteenth month
-      {item(2010, 0, 0, 0), QString()},      // a year alone
-      {item(0, 5, 0, 0), QString()},         // a month without a day
-      {item(0, 0, 3, 2), QString()},         // a day of the week with a day
-      {item(1, 1, 2004, 1), QString()},      // the defaults of missing keys
-      {item(2030, 2, 30, 0), QString()},     // no calendar date
+      {item(0, 0, 0, 8), QString()},      // no eighth day of the week
+      {item(0, 13, 5, 0), QString()},     // no thirteenth month
+      {item(2010, 0, 0, 0), QString()},   // a year alone
+      {item(0, 5, 0, 0), QString()},      // a month without a day
+      {item(0, 0, 3, 2), QString()},      // a day of the week with a day
+      {item(1, 1, 2004, 1), QString()},   // the defaults of missing keys
+      {item(2030, 2, 30, 0), QString()},  // no calendar date
   };
   TfrmOptions& d = OpenDialog();
   for (const Case& c : cases) {

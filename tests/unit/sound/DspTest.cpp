@@ -16,7 +16,8 @@ constexpr double kPi = 3.14159265358979323846;
 std::vector<float> Tone(double rate, double freq, double amplitude, int frames, int channels) {
   std::vector<float> v(std::size_t(frames) * channels);
   for (int f = 0; f < frames; ++f)
-    for (int c = 0; c < channels; ++c) v[std::size_t(f) * channels + c] = float(amplitude * std::sin(2 * kPi * freq * f / rate));
+    for (int c = 0; c < channels; ++c)
+      v[std::size_t(f) * channels + c] = float(amplitude * std::sin(2 * kPi * freq * f / rate));
   return v;
 }
 
@@ -43,15 +44,16 @@ struct PassCase {
 
 TEST(CaptureFilters, CutBelowOrAboveAndKeepTheVoiceBand) {
   const PassCase cases[] = {
-      {"high-pass 44.1k", true, 44100, 100, 30},  {"high-pass 48k", true, 48000, 100, 30},
-      {"high-pass 8k", true, 8000, 100, 30},      {"low-pass 44.1k", false, 44100, 8000, 12000},
+      {"high-pass 44.1k", true, 44100, 100, 30},   {"high-pass 48k", true, 48000, 100, 30},
+      {"high-pass 8k", true, 8000, 100, 30},       {"low-pass 44.1k", false, 44100, 8000, 12000},
       {"low-pass 48k", false, 48000, 8000, 12000}, {"low-pass 32k", false, 32000, 8000, 12000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     dsp::SwitchableFilter f;
     f.Configure(c.rate, 2);
-    f.SetSections(c.highPass ? dsp::ButterworthHighPass(c.rate, c.cutoff, 4) : dsp::ButterworthLowPass(c.rate, c.cutoff, 4));
+    f.SetSections(c.highPass ? dsp::ButterworthHighPass(c.rate, c.cutoff, 4)
+                             : dsp::ButterworthLowPass(c.rate, c.cutoff, 4));
     f.SetEnabled(true);
     f.Reset();
     EXPECT_LE(GainDb(f, c.rate, c.stopFreq), -12);

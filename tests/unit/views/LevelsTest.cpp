@@ -17,7 +17,7 @@ TEST(LevelDisplayLevels, ToneAmplitudesReadAsDecibelsPerChannel) {
   const Case cases[] = {
       {1.0, 1.0, 0.0f, 0.0f},
       {0.5, 0.5, -6.02f, -6.02f},
-      {1.0, 0.5, 0.0f, -6.02f},   // the channels are not mixed up
+      {1.0, 0.5, 0.0f, -6.02f},    // the channels are not mixed up
       {0.1, 0.0, -20.0f, -90.0f},  // silence reads as the floor
   };
   for (const Case& c : cases) {
@@ -63,11 +63,11 @@ TEST(LevelDisplayLevels, ShownLevelRisesAtAttackAndFallsAtRelease) {
     float expected;
   };
   const Case cases[] = {
-      {0, 10000, -90, 0, 50, 0},      // attack 0 follows at once
-      {0, 10000, 0, -90, 1000, -9},   // 90 dB per release time
-      {0, 0, 0, -90, 50, -90},        // release 0 follows at once
-      {1000, 0, -90, 0, 500, -45},    // half the range in half the attack time
-      {0, 10000, 0, -3, 1000, -3},    // never past the measured level
+      {0, 10000, -90, 0, 50, 0},     // attack 0 follows at once
+      {0, 10000, 0, -90, 1000, -9},  // 90 dB per release time
+      {0, 0, 0, -90, 50, -90},       // release 0 follows at once
+      {1000, 0, -90, 0, 500, -45},   // half the range in half the attack time
+      {0, 10000, 0, -3, 1000, -3},   // never past the measured level
   };
   for (const Case& c : cases) {
     dsp::LevelBallistics b;
@@ -123,7 +123,9 @@ TEST(LevelDisplaySpectrum, BarsSpanUpToArrayFreqyency) {
     display.SendArray(Tone(512, 2, 9000, 1.0, 1.0));
     float loudest = -120.0f;
     for (int i = 0; i < display.BarCount(); ++i) loudest = std::max(loudest, display.BarDb(i));
-    if (highest > 9000) EXPECT_GT(loudest, -12.0f);
-    else EXPECT_LT(loudest, -40.0f);
+    if (highest > 9000)
+      EXPECT_GT(loudest, -12.0f);
+    else
+      EXPECT_LT(loudest, -40.0f);
   }
 }

@@ -213,8 +213,14 @@ TEST_F(Render, EqualizerPanelWithAPreset) {
   auto used = PlayerEqualizer();
   const int background[12] = {-147, -69, -15, 0, 0, 39, 27, 9, 9, 51, 69, 87};
   ExpectFedAndCleared(
-      *fresh, *used, [&] { for (int b = 0; b < 12; ++b) used->setBand(b + 1, background[b] / 11.0f); },
-      [&] { for (int b = 1; b <= 12; ++b) used->setBand(b, 0.0f); }, QStringLiteral("equalizer"));
+      *fresh, *used,
+      [&] {
+        for (int b = 0; b < 12; ++b) used->setBand(b + 1, background[b] / 11.0f);
+      },
+      [&] {
+        for (int b = 1; b <= 12; ++b) used->setBand(b, 0.0f);
+      },
+      QStringLiteral("equalizer"));
 }
 
 namespace {
