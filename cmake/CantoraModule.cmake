@@ -1,6 +1,6 @@
 # A control module: a loadable shared object named as the control's "DLL"
-# (SonelAudioFile.so, ...) in the program folder. It exports DllRegisterServer
-# and DllGetClassObject (see engine/modules/ModuleExport.h).
+# (SonelAudioFile.so, ...) in the program folder. It exports the entry points
+# of platform/ModuleAbi.h (defined by engine/modules/ModuleExport.h).
 function(cantora_add_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "controls/Control.h"
 #include "controls/SampleBlock.h"
 #include "platform/Types.h"
 
@@ -16,11 +17,10 @@ struct TStreamFormat {
   int second = 0;
 };
 
-class TAudioFile {
+class TAudioFile : public TControl {
  public:
   static constexpr const char* CLSID = "{DA415456-76B5-4BF6-B4DD-30191AD3D43F}";
   static constexpr const char* ModuleName = "SonelAudioFile";
-  virtual ~TAudioFile() = default;
 
   // Opens an existing file (program passes path, 0, 1); success when LastFileError is 0.
   virtual void OpenForRead(const QString& FileName, int A, int B) = 0;

@@ -9,14 +9,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "controls/Control.h"
 #include "controls/SampleBlock.h"
 #include "platform/Types.h"
 
-class TAudioPlayer {
+class TAudioPlayer : public TControl {
  public:
   static constexpr const char* CLSID = "{4A87027D-927D-4123-958D-8D60F03C6666}";
   static constexpr const char* ModuleName = "SonelAudioPlayer";
-  virtual ~TAudioPlayer() = default;
 
   // Output starts and asks for data; LastPlayError 0 on success.
   virtual void StartPlay() = 0;

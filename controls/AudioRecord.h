@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "controls/Control.h"
 #include "controls/SampleBlock.h"
 #include "platform/Types.h"
 
-class TAudioRecord {
+class TAudioRecord : public TControl {
  public:
   static constexpr const char* CLSID = "{113EFC5A-52AE-4549-AC7A-31DEB2F789DB}";
   static constexpr const char* ModuleName = "SonelAudioRecord";
-  virtual ~TAudioRecord() = default;
 
   // Capture runs: OnEndBlockRecord per full block, OnTimer now and then. Also resumes after StopCapture.
   virtual void StartCapture() = 0;

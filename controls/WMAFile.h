@@ -2,11 +2,12 @@
 // The WMA file control: duration of WMA files.
 #include <QString>
 
-class TWMAFile {
+#include "controls/Control.h"
+
+class TWMAFile : public TControl {
  public:
   static constexpr const char* CLSID = "{14BB764D-F22E-4AC4-B9BF-91FD1E6C5DBA}";
   static constexpr const char* ModuleName = "SonelWMAFile";
-  virtual ~TWMAFile() = default;
 
   virtual int OpenForRead(const QString& FileName) = 0;
   // Harmless when nothing is open.

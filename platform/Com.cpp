@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/ModuleAbi.h"
+
 namespace com {
 namespace {
 
@@ -28,8 +30,6 @@ std::string upper(std::string s) {
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   return s;
 }
-
-using GetClassObjectFn = int (*)(const char* clsid, QWidget* parent, void** out);
 
 }  // namespace
 
@@ -70,9 +70,10 @@ void* CreateInstance(const std::string& clsid, QWidget* parent) {
   // server does: its instances may live until the program ends.
   void* lib = dlopen(entry.modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!lib) throw EOleException("Class not registered");
-  auto fn = reinterpret_cast<GetClassObjectFn>(dlsym(lib, "DllGetClassObject"));
+  auto fn = reinterpret_cast<module_abi::GetClassObjectFn>(dlsym(lib, module_abi::kGetClassObjectName));
   void* obj = nullptr;
-  if (!fn || fn(clsid.c_str(), parent, &obj) < 0 || !obj) {
+  // A module built for another interface version refuses, and is not used.
+  if (!fn || fn(module_abi::kInterfaceVersion, clsid.c_str(), parent, &obj) < 0 || !obj) {
     dlclose(lib);
     throw EOleException("Class not registered");
   }

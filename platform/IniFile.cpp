@@ -156,7 +156,7 @@ void TIniFile::EraseSection(const QString& Section) {
   if (ini.Delete(u8(Section).c_str(), nullptr)) store(ini, fileName_);
 }
 
-void TIniFile::ReplaceSection(const QString& Section, const Values& Values) {
+void TIniFile::ReplaceSection(const QString& Section, const Values& Entries) {
   CSimpleIniA ini;
   load(ini, fileName_);
   const std::string section = u8(Section);
@@ -165,7 +165,7 @@ void TIniFile::ReplaceSection(const QString& Section, const Values& Values) {
   for (const auto& key : orderedKeys(ini, section.c_str())) old.emplace_back(key.pItem);
   for (const std::string& key : old) ini.Delete(section.c_str(), key.c_str(), false);
   if (ini.GetSectionSize(section.c_str()) < 0) ini.SetValue(section.c_str(), nullptr, nullptr);
-  for (const auto& kv : Values)
+  for (const auto& kv : Entries)
     if (ini.SetValue(section.c_str(), u8(kv.first).c_str(), u8(kv.second).c_str()) < 0) writeFailed(fileName_);
   store(ini, fileName_);
 }

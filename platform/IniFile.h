@@ -34,9 +34,9 @@ class TIniFile {
   void WriteBool(const QString& Section, const QString& Ident, bool Value);
   void DeleteKey(const QString& Section, const QString& Ident);
   void EraseSection(const QString& Section);
-  // The section's keys become exactly Values, in one write; the section keeps
+  // The section's keys become exactly Entries, in one write; the section keeps
   // its place in the file (a new one goes at the end).
-  void ReplaceSection(const QString& Section, const Values& Values);
+  void ReplaceSection(const QString& Section, const Values& Entries);
 
   // The text the profile functions would make of an integer value.
   static bool ParseInteger(const QString& Text, int& Value);

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "platform/Mapi.h"
+#include "platform/ModuleAbi.h"
 #include "platform/System.h"
 
 TGlobeVarState TGlobeVar;
@@ -204,8 +205,9 @@ bool RegisterComServer(const QString& DllPath, bool Register) {
   if (!lib) return false;
   bool ok = false;
   try {
-    using RegFn = int (*)();
-    auto fn = reinterpret_cast<RegFn>(dlsym(lib, Register ? "DllRegisterServer" : "DllUnregisterServer"));
+    auto fn = Register
+                  ? reinterpret_cast<module_abi::RegisterServerFn>(dlsym(lib, module_abi::kRegisterServerName))
+                  : reinterpret_cast<module_abi::UnregisterServerFn>(dlsym(lib, module_abi::kUnregisterServerName));
     if (fn) ok = fn() >= 0;
   } catch (...) {
     ok = false;

@@ -79,9 +79,9 @@ void Report(const char* what, int64_t frames, int64_t wanted, const Follower& f,
       "%s: %.1f s of sound, %lld of %lld frames in order from frame %lld, %lld breaks, "
       "lost %lld, server reported %d; CPU %.3f s = %.3f s per minute = %.3f %% of one core; "
       "%.0f thread wake-ups per second\n",
-      what, double(wanted) / kRate, (long long)f.InOrder(), (long long)wanted, (long long)f.first, (long long)f.breaks,
-      (long long)(wanted - frames), serverLosses, cpu, cpu / minutes, cpu / (minutes * 60) * 100,
-      double(wakeups) / (minutes * 60));
+      what, double(wanted) / kRate, static_cast<long long>(f.InOrder()), static_cast<long long>(wanted),
+      static_cast<long long>(f.first), static_cast<long long>(f.breaks), static_cast<long long>(wanted - frames),
+      serverLosses, cpu, cpu / minutes, cpu / (minutes * 60) * 100, double(wakeups) / (minutes * 60));
 }
 
 int Capture(double seconds) {

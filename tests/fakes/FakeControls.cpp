@@ -164,12 +164,12 @@ void FakeVisualization::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(0x30, 0x3C, 0x3A));
   if (shown_.size() < 4) return;
-  const int frames = int(shown_.size() / 2);
+  const int points = int(shown_.size() / 2);
   for (int ch = 0; ch < 2; ++ch) {
     p.setPen(ch == 0 ? QColor(0, 255, 0) : QColor(255, 255, 0));
     QPolygonF line;
-    for (int i = 0; i < frames; ++i)
-      line << QPointF(i * (width() - 1.0) / (frames - 1),
+    for (int i = 0; i < points; ++i)
+      line << QPointF(i * (width() - 1.0) / (points - 1),
                       height() / 2.0 - shown_[2 * i + ch] * (height() / 2.0) / 32768.0);
     p.drawPolyline(line);
   }

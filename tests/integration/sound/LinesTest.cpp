@@ -9,6 +9,7 @@
 #include "engine/sound/AudioPlayerControl.h"
 #include "engine/sound/AudioRecordControl.h"
 #include "platform/Com.h"
+#include "platform/ModuleAbi.h"
 #include "platform/System.h"
 #include "tests/support/TestSupport.h"
 
@@ -134,7 +135,7 @@ TEST_F(SoundLines, ModulesMakeTheirControlsByClassId) {
     const QString path = ExecutableFolder() + "/" + module + ".so";
     void* handle = dlopen(path.toUtf8().constData(), RTLD_NOW);
     ASSERT_NE(handle, nullptr) << dlerror();
-    auto reg = reinterpret_cast<int (*)()>(dlsym(handle, "DllRegisterServer"));
+    auto reg = reinterpret_cast<module_abi::RegisterServerFn>(dlsym(handle, module_abi::kRegisterServerName));
     ASSERT_NE(reg, nullptr);
     EXPECT_EQ(reg(), 0);
   }

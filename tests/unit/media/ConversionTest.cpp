@@ -88,9 +88,9 @@ TEST_P(Conversion, CopyLoopGivesAFileOfTheSourcesDuration) {
 
 INSTANTIATE_TEST_SUITE_P(EachToEach, Conversion,
                          testing::Combine(testing::ValuesIn(kSources), testing::ValuesIn(kTargets)),
-                         [](const testing::TestParamInfo<ConversionCase>& info) {
-                           std::string name = std::get<0>(info.param);
-                           name = name.substr(0, name.find('.')) + "_to_" + std::get<1>(info.param).name;
+                         [](const testing::TestParamInfo<ConversionCase>& tested) {
+                           std::string name = std::get<0>(tested.param);
+                           name = name.substr(0, name.find('.')) + "_to_" + std::get<1>(tested.param).name;
                            for (char& ch : name)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;

@@ -60,8 +60,8 @@ TEST_P(ForeignFile, OpensAndDecodesToItsLengthAndTone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherEncoders, ForeignFile, testing::ValuesIn(kForeign),
-                         [](const testing::TestParamInfo<ForeignCase>& info) {
-                           std::string name = info.param.file;
+                         [](const testing::TestParamInfo<ForeignCase>& tested) {
+                           std::string name = tested.param.file;
                            for (char& ch : name)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;

@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(EachFormat, Seek,
                                          // Longer than what stays at hand for a step back.
                                          "long_44100_stereo.ogg", "long_44100_stereo.mp3", "long_44100_stereo.wma",
                                          "long_22050_mono.mp3"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
+                         [](const testing::TestParamInfo<const char*>& tested) {
+                           std::string name = tested.param;
                            for (char& ch : name)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;

@@ -129,8 +129,9 @@ TEST_P(SizeLimit, FailingWriteRaisesOnErrorOnTheGuiThreadAndLeavesAReadableFile)
 INSTANTIATE_TEST_SUITE_P(EachFormat, SizeLimit,
                          testing::Values(LimitCase{"wav", false}, LimitCase{"wav", true}, LimitCase{"ogg", true},
                                          LimitCase{"wma", true}),
-                         [](const testing::TestParamInfo<LimitCase>& info) {
-                           return std::string(info.param.ext) + (info.param.onConversionThread ? "_Thread" : "_Gui");
+                         [](const testing::TestParamInfo<LimitCase>& tested) {
+                           return std::string(tested.param.ext) +
+                                  (tested.param.onConversionThread ? "_Thread" : "_Gui");
                          });
 
 TEST(WriteError, RemovedFileRaisesOnError) {

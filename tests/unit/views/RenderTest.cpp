@@ -17,6 +17,7 @@
 #include "controls/SonelEqualizer.h"
 #include "engine/views/AmpBar.h"
 #include "platform/Com.h"
+#include "platform/ModuleAbi.h"
 #include "tests/support/TestSupport.h"
 
 using views_test::SavePicture;
@@ -27,7 +28,7 @@ void RegisterModule(const char* name) {
   const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name) + ".so";
   void* handle = dlopen(path.toLocal8Bit().constData(), RTLD_NOW);
   ASSERT_TRUE(handle) << dlerror();
-  auto reg = reinterpret_cast<int (*)()>(dlsym(handle, "DllRegisterServer"));
+  auto reg = reinterpret_cast<module_abi::RegisterServerFn>(dlsym(handle, module_abi::kRegisterServerName));
   ASSERT_TRUE(reg);
   ASSERT_EQ(reg(), 0);
 }

@@ -1,1 +1,0 @@
-cantora_add_module(SonelAudioFile SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/SonelAudioFile.cpp LIBS CantoraMedia)

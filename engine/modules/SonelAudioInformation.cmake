@@ -1,1 +1,0 @@
-cantora_add_module(SonelAudioInformation SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/SonelAudioInformation.cpp LIBS CantoraMedia)

@@ -1,1 +1,0 @@
-cantora_add_module(SonelAudioVisualization SOURCES ${CMAKE_CURRENT_LIST_DIR}/SonelAudioVisualization.cpp LIBS CantoraViews)
