@@ -230,7 +230,7 @@ TEST_F(PlayerTest, TreeClickDuringAListingEndsItAndListsTheClickedFolder) {
 // ---- playback ---------------------------------------------------------------------
 
 TEST_F(PlayerTest, PlaysARowToItsEndAndMarksIt) {
-  if (!SoundServerAvailable()) GTEST_SKIP() << "no sound server: start the test services";
+  CANTORA_REQUIRE_SOUND_SERVER();
   MakeTone(folder + "first.wav", 0.2);
   MakeTone(folder + "one.wav", 0.6);
   MakeTone(folder + "two.ogg", 2, {"-c:a", "libvorbis"});
@@ -307,7 +307,7 @@ TEST_F(PlayerTest, PlaysARowToItsEndAndMarksIt) {
 }
 
 TEST_F(PlayerTest, WhileTheMainWindowRecordsPlayAsksAndTheRecordingJoinsTheList) {
-  if (!SoundServerAvailable()) GTEST_SKIP() << "no sound server: start the test services";
+  CANTORA_REQUIRE_SOUND_SERVER();
   MakeTone(folder + "a.wav", 0.5);
   TGlobeVar.FPreName = QStringLiteral("Record sound");
   TGlobeVar.FUseDate = true;
@@ -380,7 +380,7 @@ TEST_F(PlayerTest, PresetsAndFlatSetTheTwelveBands) {
 }
 
 TEST_F(PlayerTest, VolumeAndMuteAreMirroredBothWays) {
-  if (!SoundServerAvailable()) GTEST_SKIP() << "no sound server: start the test services";
+  CANTORA_REQUIRE_SOUND_SERVER();
   // Before the first show the player's slider follows, its control is untouched.
   frmMain->tbPlayBackVolume->setPosition(20000);
   EXPECT_EQ(frmPlayer->tbPlaybackVolume->Position(), 20000);
@@ -657,7 +657,7 @@ TEST_F(ConvertTest, TheWindowWaitsForARunningConversionWhenDestroyed) {
 TEST(PlayerPicture, WhilePlaying) {
   if (qEnvironmentVariable("CANTORA_PLAYER_RUN") != QLatin1String("picture"))
     GTEST_SKIP() << "run only for the picture";
-  if (qEnvironmentVariable("DISPLAY").isEmpty()) GTEST_SKIP() << "no X display: start the test services";
+  CANTORA_REQUIRE_DISPLAY();
   QTemporaryDir program;
   qputenv("CANTORA_PROGRAM_FOLDER", program.path().toLocal8Bit());
   QFile::copy(GetSystemFolder() + "/vondr.sui", program.path() + "/vondr.sui");
