@@ -29,7 +29,6 @@ using testing_support::ArtifactsFolder;
 using testing_support::MessageBoxAnswerer;
 using testing_support::Pump;
 using testing_support::RunCommand;
-using testing_support::SoundServerAvailable;
 using testing_support::WaitUntil;
 
 namespace {
@@ -93,14 +92,7 @@ class PlayerTest : public ::testing::Test {
     QuietHotkeysAndSchedule();
     folder = program.path() + QStringLiteral("/sounds/");
     QDir().mkpath(folder);
-    TGlobeVar.FOutputPath = folder;
-    TGlobeVar.FWavFreq = 44100;
-    TGlobeVar.FWavChannels = 2;
-    TGlobeVar.FWavBits = 16;
-    TGlobeVar.FOggFreq = 44100;
-    TGlobeVar.FOggChannels = 2;
-    TGlobeVar.FOggBitRate = 128;
-    TGlobeVar.FWmaFormat = 13;
+    UseRecordingSettings(folder);
     TGlobeVar.FConvertSaveToOriginal = true;
     TGlobeVar.FConvertOverwrite = false;
     TGlobeVar.FConvertOutputPath = program.path() + QStringLiteral("/converted/");
@@ -268,16 +260,17 @@ TEST_F(PlayerTest, PlaysARowToItsEndAndMarksIt) {
     EXPECT_EQ(answer.Texts().size(), 2);
   }
 
-  // Deleting an idle row above keeps the playing row.
-  const QString twoPlaying = Status("two.ogg");
+  // Deleting an idle row above keeps the playing row and its status.
+  EXPECT_TRUE(Status("two.ogg").startsWith("Playing ")) << Status("two.ogg").toStdString();
   Select("first.wav");
   frmPlayer->DeleteSelectedFile();
   EXPECT_EQ(List()->topLevelItem(frmPlayer->PlayingIndex())->text(0), "two.ogg");
+  EXPECT_TRUE(Status("two.ogg").startsWith("Playing ")) << Status("two.ogg").toStdString();
   // Releasing the bar seeks to its position.
   frmPlayer->tbPlaybackProgress->setPosition(500);
   frmPlayer->tbPlaybackProgressMouseUp();
   EXPECT_NEAR(frmPlayer->PlayedBase(), 44100, 2);
-  EXPECT_TRUE(WaitUntil([&] { return Status("two.ogg") == "Playing 00 : 00 : 01" && twoPlaying != ""; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return Status("two.ogg") == "Playing 00 : 00 : 01"; }, 5000));
 
   // Pause keeps the position; resume goes on from it.
   frmPlayer->btnPause->setChecked(true);
@@ -679,10 +672,27 @@ TEST(PlayerPicture, WhilePlaying) {
   frmPlayer->ApplyEqPreset(1);
   QTreeWidget* list = frmPlayer->lvPlayList;
   list->setCurrentItem(list->topLevelItem(3));
+  auto grab = [] { return frmPlayer->screen()->grabWindow(frmPlayer->winId()); };
+  // The part of the picture a widget covers.
+  auto part = [](const QImage& shot, const QWidget* w) {
+    return shot.copy(QRect(w->mapTo(frmPlayer, QPoint(0, 0)), w->size()));
+  };
+  Pump(200);
+  const QImage idle = grab().toImage();
   frmPlayer->btnPlayClick();
-  WaitUntil([] { return frmPlayer->tbPlaybackProgress->Position() > 150; }, 4000);
-  const QPixmap shot = frmPlayer->screen()->grabWindow(frmPlayer->winId());
+  ASSERT_TRUE(WaitUntil([] { return frmPlayer->tbPlaybackProgress->Position() > 150; }, 4000));
+  Pump(100);
+  const QPixmap shot = grab();
   EXPECT_TRUE(shot.save(ArtifactsFolder() + "/player-window-playing.png"));
+  // Playing shows in the picture: the spectrum drawn, the progress bar moved on,
+  // the row's status written.
+  const QImage playing = shot.toImage();
+  ASSERT_EQ(playing.size(), idle.size());
+  const std::pair<const QWidget*, const char*> shows[] = {{frmPlayer->AD, "the spectrum"},
+                                                          {frmPlayer->tbPlaybackProgress, "the progress bar"},
+                                                          {list->viewport(), "the list"}};
+  for (auto [widget, what] : shows)
+    EXPECT_TRUE(part(playing, widget) != part(idle, widget)) << what << " looks as it did before Play";
   frmPlayer->StopPlayback();
   DestroyForms();
   GlobeVarFinalize();

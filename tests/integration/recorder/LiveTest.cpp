@@ -377,10 +377,7 @@ TEST(MainWindowPicture, WhileRecording) {
   if (live) tone = std::make_unique<ToneFeed>(440);
   CreateForms();
   QuietHotkeysAndSchedule();
-  TGlobeVar.FOutputPath = folder.path() + QLatin1Char('/');
-  TGlobeVar.FWavFreq = 44100;
-  TGlobeVar.FWavChannels = 2;
-  TGlobeVar.FWavBits = 16;
+  UseRecordingSettings(folder.path() + QLatin1Char('/'));
   TGlobeVar.FPreName = QStringLiteral("Record sound");
   TGlobeVar.FUseDate = true;
   frmMain->Show();
