@@ -500,13 +500,14 @@ class ConvertTest : public PlayerTest {
     frmPlayer->popMenuConvertPopup();
     frmPlayer->muConvertClick(target);
     QStringList seen;
-    WaitUntil(
+    EXPECT_TRUE(WaitUntil(
         [&] {
           const QString s = Status(name);
           if (s.startsWith("Converting") && (seen.isEmpty() || seen.last() != s)) seen << s;
           return !frmPlayer->ConversionRunning();
         },
-        30000);
+        30000))
+        << "the conversion of " << name.toStdString() << " did not end";
     return seen;
   }
 };

@@ -383,7 +383,10 @@ TEST(MainWindowPicture, WhileRecording) {
   frmMain->Show();
   ASSERT_TRUE(WaitUntil([] { return frmMain->isVisible() && frmMain->Shown(); }, 5000));
   frmMain->btnRecordClick();
-  if (live) WaitUntil([] { return frmMain->LevelLeft()->Value() > 0; }, 3000);
+  // The level bars show the tone being recorded.
+  if (live) {
+    EXPECT_TRUE(WaitUntil([] { return frmMain->LevelLeft()->Value() > 0; }, 3000));
+  }
   Pump(300);
   frmMain->tmSizeTimer();
   frmMain->btnStopClick();
@@ -398,7 +401,7 @@ TEST(MainWindowPicture, WhileRecording) {
       Pump(20);
     }
   } else {
-    WaitUntil([] { return frmMain->LevelLeft()->Value() > 0; }, 3000);
+    EXPECT_TRUE(WaitUntil([] { return frmMain->LevelLeft()->Value() > 0; }, 3000));
     Pump(1500);
   }
   frmMain->tmSizeTimer();
