@@ -68,6 +68,15 @@ bool SoundServerAvailable() {
   return rc == 0;
 }
 
+bool DisplayAvailable() {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
+  int rc = -1;
+  RunCommand(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}, &rc);
+  return rc == 0;
+}
+
+bool ServicesPromised() { return qEnvironmentVariable("CANTORA_SERVICES") == QLatin1String("1"); }
+
 QString ArtifactsFolder() {
   QString dir = qEnvironmentVariable("CANTORA_ARTIFACTS");
   if (dir.isEmpty()) dir = QDir::tempPath() + QStringLiteral("/cantora-artifacts");

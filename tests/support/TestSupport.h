@@ -34,8 +34,24 @@ QString RunCommand(const QString& program, const QStringList& args, int* exitCod
 
 // Whether the private sound server of scripts/test answers.
 bool SoundServerAvailable();
+// Whether an X server answers on DISPLAY.
+bool DisplayAvailable();
+// Whether the test run started its sound server and display (CANTORA_SERVICES=1,
+// exported by scripts/services): then their lack is a failure, not a skip.
+bool ServicesPromised();
 
 // Folder where tests save pictures for a person to look at.
 QString ArtifactsFolder();
 
 }  // namespace testing_support
+
+// Skips the test when the sound server or display it needs is not there, or
+// fails it when the test run said its services are up. Put where GTEST_SKIP goes.
+#define CANTORA_REQUIRE_SERVICE(available, what)                                          \
+  if (available) {                                                                        \
+  } else if (testing_support::ServicesPromised())                                         \
+    GTEST_FAIL() << "no " what ", though CANTORA_SERVICES says the test services are up"; \
+  else                                                                                    \
+    GTEST_SKIP() << "no " what ": start the test services (scripts/services)"
+#define CANTORA_REQUIRE_SOUND_SERVER() CANTORA_REQUIRE_SERVICE(testing_support::SoundServerAvailable(), "sound server")
+#define CANTORA_REQUIRE_DISPLAY() CANTORA_REQUIRE_SERVICE(testing_support::DisplayAvailable(), "X display")

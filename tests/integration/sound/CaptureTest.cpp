@@ -53,7 +53,7 @@ struct PatternCheck {
 class SoundCapture : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testing_support::SoundServerAvailable()) GTEST_SKIP() << "no test sound server";
+    CANTORA_REQUIRE_SOUND_SERVER();
     // Unity gain all the way, so values arrive as they were played.
     Pactl({"set-sink-volume", "micfeed", "65536"});
     Pactl({"set-source-volume", "micfeed.monitor", "65536"});

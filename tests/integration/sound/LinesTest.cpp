@@ -19,9 +19,7 @@ namespace {
 
 class SoundLines : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!testing_support::SoundServerAvailable()) GTEST_SKIP() << "no test sound server";
-  }
+  void SetUp() override { CANTORA_REQUIRE_SOUND_SERVER(); }
   void TearDown() override {
     Pactl({"set-source-volume", "mic", "65536"});
     Pactl({"set-sink-volume", "speaker", "65536"});

@@ -65,7 +65,7 @@ struct Played {
 class SoundPlayback : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testing_support::SoundServerAvailable()) GTEST_SKIP() << "no test sound server";
+    CANTORA_REQUIRE_SOUND_SERVER();
     Pactl({"set-sink-volume", "speaker", "65536"});
     Pactl({"set-sink-mute", "speaker", "0"});
     Pactl({"set-source-volume", "speaker.monitor", "65536"});

@@ -44,7 +44,7 @@ TEST(Confirm, AShortQuestionKeepsTheSmallestWidth) {
     EXPECT_EQ(dlg.width(), 200);
     dlg.setModalResult(mrNo);
   });
-  dlg.ShowModal();
+  EXPECT_EQ(dlg.ShowModal(), mrNo);  // the check above ran while the dialog was up
 }
 
 }  // namespace

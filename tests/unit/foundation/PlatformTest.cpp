@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QProcess>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -190,43 +189,6 @@ TEST(Forms, ModalResultsAndTheCloseRoad) {
     f.setModalResult(mrYes);
   });
   EXPECT_EQ(f.ShowModal(), mrYes);
-}
-
-// Key state needs the test X display of scripts/test and xdotool.
-bool xdotool(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral("xdotool"), args);
-  return p.waitForFinished(5000) && p.exitCode() == 0;
-}
-
-TEST(KeyState, FollowsTheXServer) {
-  if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display";
-  std::atomic<int> ctrl{0}, r{0}, other{0};
-  auto poll = [&] {
-    // Polled from a thread of its own, as the hotkey thread does.
-    std::thread t([&] {
-      ctrl = GetAsyncKeyState(VK_CONTROL) & 0x8000 ? 1 : 0;
-      r = GetAsyncKeyState('R') & 0x8000 ? 1 : 0;
-      other = GetAsyncKeyState('S') & 0x8000 ? 1 : 0;
-    });
-    t.join();
-  };
-  ASSERT_TRUE(xdotool({"keydown", "ctrl+r"}));
-  Sleep(30);
-  poll();
-  EXPECT_EQ(ctrl, 1);
-  EXPECT_EQ(r, 1);
-  EXPECT_EQ(other, 0);
-  ASSERT_TRUE(xdotool({"keyup", "ctrl+r"}));
-  Sleep(30);
-  poll();
-  EXPECT_EQ(ctrl, 0);
-  EXPECT_EQ(r, 0);
-  // Every key of the hotkey lists maps to a key of the X keyboard.
-  ASSERT_TRUE(xdotool({"keydown", "KP_Add"}));
-  Sleep(30);
-  EXPECT_TRUE(GetAsyncKeyState(107) & 0x8000);
-  ASSERT_TRUE(xdotool({"keyup", "KP_Add"}));
 }
 
 TEST(KeyState, WithoutADisplayNoKeyIsDown) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "recorder/GlobeVar.h"
 
 namespace {
@@ -84,23 +86,25 @@ TEST(TextRoutines, BlanksCarryTheRowState) {
 }
 
 TEST(TextRoutines, ParseTimeStopsAtTheFirstFieldThatIsNoNumber) {
+  // A field the text does not set keeps what it held: kHeld, which no case parses.
+  constexpr int kHeld = 200;
   struct Case {
     const char* text;
-    int h, m, s;
+    std::optional<int> h, m, s;  // nullopt: unchanged
   };
   const Case cases[] = {
-      {"07:05:00", 7, 5, 0},    {"12:3x:00", 12, 99, 99},  // only H is set
-      {"5:", 99, 99, 99},                                  // "5:" is no number
-      {"", 99, 99, 99},         {"23:59", 23, 59, 99},     // too short: the seconds stay
-      {"300:0", 30, 99, 99},                               // characters 4-5 are ":0", no number
+      {"07:05:00", 7, 5, 0},    {"12:3x:00", 12, {}, {}},  // only H is set
+      {"5:", {}, {}, {}},                                  // "5:" is no number
+      {"", {}, {}, {}},         {"23:59", 23, 59, {}},     // too short: the seconds stay
+      {"300:0", 30, {}, {}},                               // characters 4-5 are ":0", no number
       {"99:99:99", 99, 99, 99},
   };
   for (const Case& c : cases) {
-    std::uint8_t h = 99, m = 99, s = 99;
+    std::uint8_t h = kHeld, m = kHeld, s = kHeld;
     ParseTime(QString::fromLatin1(c.text), h, m, s);
-    EXPECT_EQ(h, c.h) << c.text;
-    EXPECT_EQ(m, c.m) << c.text;
-    EXPECT_EQ(s, c.s) << c.text;
+    EXPECT_EQ(h, c.h.value_or(kHeld)) << c.text;
+    EXPECT_EQ(m, c.m.value_or(kHeld)) << c.text;
+    EXPECT_EQ(s, c.s.value_or(kHeld)) << c.text;
   }
 }
 

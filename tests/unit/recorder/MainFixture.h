@@ -35,14 +35,7 @@ class MainWindowFixture : public ::testing::Test {
     ASSERT_NE(frmMain, nullptr);
     outputFolder = programFolder.path() + QStringLiteral("/out/");
     QDir().mkpath(outputFolder);
-    TGlobeVar.FOutputPath = outputFolder;
-    TGlobeVar.FWavFreq = 44100;
-    TGlobeVar.FWavChannels = 2;
-    TGlobeVar.FWavBits = 16;
-    TGlobeVar.FOggFreq = 44100;
-    TGlobeVar.FOggChannels = 2;
-    TGlobeVar.FOggBitRate = 128;
-    TGlobeVar.FWmaFormat = 13;  // 44.1 kHz stereo 128 kbps
+    UseRecordingSettings(outputFolder);
     TGlobeVar.FPreName = QStringLiteral("Record sound");
     TGlobeVar.FPosName = QString();
     TGlobeVar.FUseDate = true;

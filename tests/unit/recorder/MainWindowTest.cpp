@@ -179,7 +179,10 @@ TEST_F(FakeMainTest, ShowSetsUpThePlaybackControl) {
   EXPECT_TRUE(Out()->lines[0].mute);
   EXPECT_EQ(frmMain->tbPlaybackProgress->Position(), 10);
   EXPECT_FALSE(frmMain->tbPlaybackProgress->isEnabled());
-  EXPECT_TRUE(frmMain->Button1->hasFocus() || !frmMain->isActiveWindow());
+  // Keyboard focus waits on Button1 (a key press must not reach the sliders or the lists).
+  frmMain->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
+  EXPECT_TRUE(frmMain->Button1->hasFocus());
 }
 
 TEST_F(FakeMainTest, PlaybackWithoutLinesChoosesNothing) {

@@ -29,7 +29,6 @@ using testing_support::ArtifactsFolder;
 using testing_support::MessageBoxAnswerer;
 using testing_support::Pump;
 using testing_support::RunCommand;
-using testing_support::SoundServerAvailable;
 using testing_support::WaitUntil;
 
 namespace {
@@ -93,14 +92,7 @@ class PlayerTest : public ::testing::Test {
     QuietHotkeysAndSchedule();
     folder = program.path() + QStringLiteral("/sounds/");
     QDir().mkpath(folder);
-    TGlobeVar.FOutputPath = folder;
-    TGlobeVar.FWavFreq = 44100;
-    TGlobeVar.FWavChannels = 2;
-    TGlobeVar.FWavBits = 16;
-    TGlobeVar.FOggFreq = 44100;
-    TGlobeVar.FOggChannels = 2;
-    TGlobeVar.FOggBitRate = 128;
-    TGlobeVar.FWmaFormat = 13;
+    UseRecordingSettings(folder);
     TGlobeVar.FConvertSaveToOriginal = true;
     TGlobeVar.FConvertOverwrite = false;
     TGlobeVar.FConvertOutputPath = program.path() + QStringLiteral("/converted/");
@@ -230,7 +222,7 @@ TEST_F(PlayerTest, TreeClickDuringAListingEndsItAndListsTheClickedFolder) {
 // ---- playback ---------------------------------------------------------------------
 
 TEST_F(PlayerTest, PlaysARowToItsEndAndMarksIt) {
-  if (!SoundServerAvailable()) GTEST_SKIP() << "no sound server: start the test services";
+  CANTORA_REQUIRE_SOUND_SERVER();
   MakeTone(folder + "first.wav", 0.2);
   MakeTone(folder + "one.wav", 0.6);
   MakeTone(folder + "two.ogg", 2, {"-c:a", "libvorbis"});
@@ -268,16 +260,17 @@ TEST_F(PlayerTest, PlaysARowToItsEndAndMarksIt) {
     EXPECT_EQ(answer.Texts().size(), 2);
   }
 
-  // Deleting an idle row above keeps the playing row.
-  const QString twoPlaying = Status("two.ogg");
+  // Deleting an idle row above keeps the playing row and its status.
+  EXPECT_TRUE(Status("two.ogg").startsWith("Playing ")) << Status("two.ogg").toStdString();
   Select("first.wav");
   frmPlayer->DeleteSelectedFile();
   EXPECT_EQ(List()->topLevelItem(frmPlayer->PlayingIndex())->text(0), "two.ogg");
+  EXPECT_TRUE(Status("two.ogg").startsWith("Playing ")) << Status("two.ogg").toStdString();
   // Releasing the bar seeks to its position.
   frmPlayer->tbPlaybackProgress->setPosition(500);
   frmPlayer->tbPlaybackProgressMouseUp();
   EXPECT_NEAR(frmPlayer->PlayedBase(), 44100, 2);
-  EXPECT_TRUE(WaitUntil([&] { return Status("two.ogg") == "Playing 00 : 00 : 01" && twoPlaying != ""; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return Status("two.ogg") == "Playing 00 : 00 : 01"; }, 5000));
 
   // Pause keeps the position; resume goes on from it.
   frmPlayer->btnPause->setChecked(true);
@@ -307,7 +300,7 @@ TEST_F(PlayerTest, PlaysARowToItsEndAndMarksIt) {
 }
 
 TEST_F(PlayerTest, WhileTheMainWindowRecordsPlayAsksAndTheRecordingJoinsTheList) {
-  if (!SoundServerAvailable()) GTEST_SKIP() << "no sound server: start the test services";
+  CANTORA_REQUIRE_SOUND_SERVER();
   MakeTone(folder + "a.wav", 0.5);
   TGlobeVar.FPreName = QStringLiteral("Record sound");
   TGlobeVar.FUseDate = true;
@@ -380,7 +373,7 @@ TEST_F(PlayerTest, PresetsAndFlatSetTheTwelveBands) {
 }
 
 TEST_F(PlayerTest, VolumeAndMuteAreMirroredBothWays) {
-  if (!SoundServerAvailable()) GTEST_SKIP() << "no sound server: start the test services";
+  CANTORA_REQUIRE_SOUND_SERVER();
   // Before the first show the player's slider follows, its control is untouched.
   frmMain->tbPlayBackVolume->setPosition(20000);
   EXPECT_EQ(frmPlayer->tbPlaybackVolume->Position(), 20000);
@@ -507,13 +500,14 @@ class ConvertTest : public PlayerTest {
     frmPlayer->popMenuConvertPopup();
     frmPlayer->muConvertClick(target);
     QStringList seen;
-    WaitUntil(
+    EXPECT_TRUE(WaitUntil(
         [&] {
           const QString s = Status(name);
           if (s.startsWith("Converting") && (seen.isEmpty() || seen.last() != s)) seen << s;
           return !frmPlayer->ConversionRunning();
         },
-        30000);
+        30000))
+        << "the conversion of " << name.toStdString() << " did not end";
     return seen;
   }
 };
@@ -657,7 +651,7 @@ TEST_F(ConvertTest, TheWindowWaitsForARunningConversionWhenDestroyed) {
 TEST(PlayerPicture, WhilePlaying) {
   if (qEnvironmentVariable("CANTORA_PLAYER_RUN") != QLatin1String("picture"))
     GTEST_SKIP() << "run only for the picture";
-  if (qEnvironmentVariable("DISPLAY").isEmpty()) GTEST_SKIP() << "no X display: start the test services";
+  CANTORA_REQUIRE_DISPLAY();
   QTemporaryDir program;
   qputenv("CANTORA_PROGRAM_FOLDER", program.path().toLocal8Bit());
   QFile::copy(GetSystemFolder() + "/vondr.sui", program.path() + "/vondr.sui");
@@ -679,10 +673,27 @@ TEST(PlayerPicture, WhilePlaying) {
   frmPlayer->ApplyEqPreset(1);
   QTreeWidget* list = frmPlayer->lvPlayList;
   list->setCurrentItem(list->topLevelItem(3));
+  auto grab = [] { return frmPlayer->screen()->grabWindow(frmPlayer->winId()); };
+  // The part of the picture a widget covers.
+  auto part = [](const QImage& shot, const QWidget* w) {
+    return shot.copy(QRect(w->mapTo(frmPlayer, QPoint(0, 0)), w->size()));
+  };
+  Pump(200);
+  const QImage idle = grab().toImage();
   frmPlayer->btnPlayClick();
-  WaitUntil([] { return frmPlayer->tbPlaybackProgress->Position() > 150; }, 4000);
-  const QPixmap shot = frmPlayer->screen()->grabWindow(frmPlayer->winId());
+  ASSERT_TRUE(WaitUntil([] { return frmPlayer->tbPlaybackProgress->Position() > 150; }, 4000));
+  Pump(100);
+  const QPixmap shot = grab();
   EXPECT_TRUE(shot.save(ArtifactsFolder() + "/player-window-playing.png"));
+  // Playing shows in the picture: the spectrum drawn, the progress bar moved on,
+  // the row's status written.
+  const QImage playing = shot.toImage();
+  ASSERT_EQ(playing.size(), idle.size());
+  const std::pair<const QWidget*, const char*> shows[] = {{frmPlayer->AD, "the spectrum"},
+                                                          {frmPlayer->tbPlaybackProgress, "the progress bar"},
+                                                          {list->viewport(), "the list"}};
+  for (auto [widget, what] : shows)
+    EXPECT_TRUE(part(playing, widget) != part(idle, widget)) << what << " looks as it did before Play";
   frmPlayer->StopPlayback();
   DestroyForms();
   GlobeVarFinalize();

@@ -34,7 +34,7 @@ void keys(const char* action, const char* combo) {
 class Hotkeys : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display";
+    CANTORA_REQUIRE_DISPLAY();
     GlobeVarInitialize();
     StoreHotkey(TGlobeVar.FStartHotkey1, THotkey{17, 0, 'R'});
     StoreHotkey(TGlobeVar.FStartHotkey2, THotkey{0, 0, 107});

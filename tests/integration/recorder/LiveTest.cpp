@@ -24,10 +24,6 @@ using testing_support::WaitUntil;
 
 namespace {
 
-bool ModulePresent(const char* module) {
-  return QFileInfo::exists(GetSystemFolder() + QLatin1Char('/') + QLatin1String(module));
-}
-
 // Which run this is: the ordinary one, the one without a sound server, or the picture.
 QString RunKind() { return qEnvironmentVariable("CANTORA_RECORDER_RUN"); }
 
@@ -110,9 +106,7 @@ class LiveMainTest : public MainWindowFixture {
   void SetUp() override {
     MainWindowFixture::SetUp();
     if (!RunKind().isEmpty()) GTEST_SKIP() << "run only in the ordinary run";
-    if (!SoundServerAvailable()) GTEST_SKIP() << "no sound server: start the test services (scripts/services)";
-    for (const char* m : {"SonelAudioRecord.so", "SonelAudioPlayer.so", "SonelAudioFile.so"})
-      if (!ModulePresent(m)) GTEST_SKIP() << m << " is not built yet";
+    CANTORA_REQUIRE_SOUND_SERVER();
     fakes::Last() = fakes::Created{};
     // The views and information modules may be missing; scripted ones stand in.
     for (const char* m : kControlModules)
@@ -279,7 +273,7 @@ class LiveOptionsTest : public MainWindowFixture {
   void SetUp() override {
     MainWindowFixture::SetUp();
     if (!RunKind().isEmpty()) GTEST_SKIP() << "run only in the ordinary run";
-    if (!SoundServerAvailable()) GTEST_SKIP() << "no sound server: start the test services (scripts/services)";
+    CANTORA_REQUIRE_SOUND_SERVER();
     for (const char* m : kControlModules)
       RegisterComServer(GetSystemFolder() + QLatin1Char('/') + QLatin1String(m), true);
     fakes::InstallMissing();
@@ -341,7 +335,6 @@ TEST_F(LiveOptionsTest, RecordingAfterOkHasTheChosenOggFormat) {
 // Run with PULSE_SERVER naming no server.
 TEST(NoSoundServer, WindowComesUpWithAnEmptyRecordFrom) {
   if (RunKind() != QLatin1String("noserver")) GTEST_SKIP() << "run only without a sound server";
-  if (!ModulePresent("SonelAudioRecord.so")) GTEST_SKIP() << "SonelAudioRecord.so is not built yet";
   QTemporaryDir folder;
   qputenv("CANTORA_PROGRAM_FOLDER", folder.path().toLocal8Bit());
   GlobeVarInitialize();
@@ -367,15 +360,16 @@ TEST(NoSoundServer, WindowComesUpWithAnEmptyRecordFrom) {
 // Run on the X display: a picture of the window while it records.
 TEST(MainWindowPicture, WhileRecording) {
   if (RunKind() != QLatin1String("picture")) GTEST_SKIP() << "run only for the picture";
-  if (qEnvironmentVariable("DISPLAY").isEmpty()) GTEST_SKIP() << "no X display: start the test services";
+  CANTORA_REQUIRE_DISPLAY();
   QTemporaryDir folder;
   qputenv("CANTORA_PROGRAM_FOLDER", folder.path().toLocal8Bit());
   QFile::copy(GetSystemFolder() + QStringLiteral("/vondr.sui"), folder.path() + QStringLiteral("/vondr.sui"));
   GlobeVarInitialize();
   fakes::Last() = fakes::Created{};
   fakes::Last().recordLines = {{QStringLiteral("Default"), true, 50000}, {QStringLiteral("TestMic"), true, 50000}};
-  const bool live =
-      SoundServerAvailable() && ModulePresent("SonelAudioRecord.so") && ModulePresent("SonelAudioFile.so");
+  // Scripted capture stands in for a missing sound server, unless the run started one.
+  const bool live = SoundServerAvailable();
+  if (!live && testing_support::ServicesPromised()) ADD_FAILURE() << "no sound server, though CANTORA_SERVICES is set";
   for (const char* m : kControlModules)
     RegisterComServer(GetSystemFolder() + QLatin1Char('/') + QLatin1String(m), true);
   fakes::InstallMissing();
@@ -383,16 +377,16 @@ TEST(MainWindowPicture, WhileRecording) {
   if (live) tone = std::make_unique<ToneFeed>(440);
   CreateForms();
   QuietHotkeysAndSchedule();
-  TGlobeVar.FOutputPath = folder.path() + QLatin1Char('/');
-  TGlobeVar.FWavFreq = 44100;
-  TGlobeVar.FWavChannels = 2;
-  TGlobeVar.FWavBits = 16;
+  UseRecordingSettings(folder.path() + QLatin1Char('/'));
   TGlobeVar.FPreName = QStringLiteral("Record sound");
   TGlobeVar.FUseDate = true;
   frmMain->Show();
   ASSERT_TRUE(WaitUntil([] { return frmMain->isVisible() && frmMain->Shown(); }, 5000));
   frmMain->btnRecordClick();
-  if (live) WaitUntil([] { return frmMain->LevelLeft()->Value() > 0; }, 3000);
+  // The level bars show the tone being recorded.
+  if (live) {
+    EXPECT_TRUE(WaitUntil([] { return frmMain->LevelLeft()->Value() > 0; }, 3000));
+  }
   Pump(300);
   frmMain->tmSizeTimer();
   frmMain->btnStopClick();
@@ -407,7 +401,7 @@ TEST(MainWindowPicture, WhileRecording) {
       Pump(20);
     }
   } else {
-    WaitUntil([] { return frmMain->LevelLeft()->Value() > 0; }, 3000);
+    EXPECT_TRUE(WaitUntil([] { return frmMain->LevelLeft()->Value() > 0; }, 3000));
     Pump(1500);
   }
   frmMain->tmSizeTimer();
