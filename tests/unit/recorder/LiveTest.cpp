@@ -2,6 +2,7 @@
 // record lines and volumes as pactl sees them, recordings of a tone in each
 // format decoded by the ffmpeg program, a recorded row played to its end, the
 // window without a sound server, and a picture of the window while it records.
+#include <sys/resource.h>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -9,6 +10,8 @@
 #include <QTimer>
 #include <QtEndian>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "platform/Com.h"
 #include "platform/System.h"
@@ -17,6 +20,7 @@
 #include "tests/unit/recorder/MainFixture.h"
 
 using testing_support::ArtifactsFolder;
+using testing_support::MessageBoxAnswerer;
 using testing_support::Pump;
 using testing_support::RunCommand;
 using testing_support::SoundServerAvailable;
@@ -270,6 +274,126 @@ TEST_F(LiveMainTest, RecordedRowPlaysToTheEnd) {
   EXPECT_GT(furthest, 700);
   EXPECT_GT(loudest, 0);
   EXPECT_TRUE(streamSeen);
+}
+
+// The RIFF and data sizes a WAV header gives, from its bytes: ffmpeg forgives a wrong one.
+std::pair<qint64, qint64> WavHeaderSizes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {-1, -1};
+  const QByteArray head = f.read(44);
+  if (head.size() < 44 || head.mid(36, 4) != "data") return {-1, -1};
+  return {qFromLittleEndian<quint32>(head.constData() + 4), qFromLittleEndian<quint32>(head.constData() + 40)};
+}
+
+// A limit on the size of the files this process writes, a full disk for the
+// file control; lifted again when it goes.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit small = old_;
+    small.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+ private:
+  rlimit old_{};
+};
+
+// A file that cannot be made: the control's error event, once; the window
+// stays idle with no row, and nothing is handed to the player.
+TEST_F(LiveMainTest, FailedCreateGivesOneMessageAndNoRow) {
+  struct Case {
+    const char* what;
+    std::function<void(const QString& folder)> spoil;
+    bool fullDisk;
+  };
+  const Case cases[] = {
+      {"folder removed", [](const QString& f) { QDir(f).removeRecursively(); }, false},
+      {"folder replaced by a file",
+       [](const QString& f) {
+         QDir(f).removeRecursively();
+         QFile plain(f.chopped(1));
+         EXPECT_TRUE(plain.open(QIODevice::WriteOnly));
+       },
+       false},
+      {"disk already full", [](const QString&) {}, true},
+  };
+  const int listed = frmPlayer->lvPlayList->topLevelItemCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(outputFolder.chopped(1));
+    QDir().mkpath(outputFolder);
+    c.spoil(outputFolder);
+    frmMain->NowClock = [step = 0]() mutable { return QDateTime::currentDateTime().addSecs(100 * ++step); };
+    MessageBoxAnswerer answer;
+    {
+      std::unique_ptr<FileSizeLimit> full;
+      if (c.fullDisk) full = std::make_unique<FileSizeLimit>(0);
+      frmMain->btnRecordClick();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !answer.Texts().isEmpty(); }, 5000));
+    Pump(300);
+    EXPECT_EQ(answer.Texts(), QStringList{"AudioFile Error: 5"});
+    EXPECT_FALSE(frmMain->Recording());
+    EXPECT_TRUE(frmMain->btnRecord->isEnabled());
+    frmMain->btnStopClick();
+    EXPECT_EQ(RowCount(), 0);
+    EXPECT_EQ(frmPlayer->lvPlayList->topLevelItemCount(), listed);
+  }
+  QFile::remove(outputFolder.chopped(1));
+}
+
+// The disk filling up or the folder going away while recording: one message,
+// capture stops, and the file plays what reached it.
+TEST_F(LiveMainTest, DiskFillingOrFolderMovingEndsInOneMessageAndAPlayableFile) {
+  struct Case {
+    const char* what;
+    bool fillDisk;  // otherwise the folder is moved away
+    const char* message;
+  };
+  const Case cases[] = {{"disk filling", true, "AudioFile Error: 8"}, {"folder moved", false, "AudioFile Error: 9"}};
+  ToneFeed tone(1000);
+  auto blocks = CountBlocks();
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir().mkpath(outputFolder);
+    frmMain->NowClock = [row] { return QDateTime::currentDateTime().addSecs(100 * (row + 1)); };
+    frmMain->btnRecordClick();
+    ASSERT_TRUE(frmMain->Recording());
+    QString path = frmMain->RecordFileName();
+    const int first = *blocks;
+    ASSERT_TRUE(WaitUntil([&] { return *blocks >= first + 5; }, 15000)) << "no sound came through";
+    MessageBoxAnswerer answer;
+    std::unique_ptr<FileSizeLimit> full;
+    if (c.fillDisk) {
+      full = std::make_unique<FileSizeLimit>(QFileInfo(path).size() + 100000);
+    } else {
+      const QString moved = programFolder.path() + QStringLiteral("/moved%1/").arg(row);
+      ASSERT_TRUE(QDir().rename(outputFolder, moved));
+      path = moved + QFileInfo(path).fileName();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !answer.Texts().isEmpty(); }, 10000));
+    full.reset();
+    const int atError = *blocks;
+    Pump(600);
+    EXPECT_EQ(answer.Texts(), QStringList{c.message});
+    EXPECT_EQ(*blocks, atError);  // capture stopped
+    EXPECT_TRUE(frmMain->Recording());
+    frmMain->btnStopClick();
+    EXPECT_EQ(Cell(row, 2), "Done");
+
+    const qint64 size = QFileInfo(path).size();
+    EXPECT_EQ(WavHeaderSizes(path), std::make_pair(size - 8, size - 44));
+    const std::vector<qint16> samples = Decode(path);
+    EXPECT_EQ(qint64(samples.size()), (size - 44) / 4);
+    EXPECT_GE(samples.size() * 1000.0 / 44100.0, 4 * 200.0);
+    if (samples.size() > 44100 / 2)
+      EXPECT_NEAR(ToneFrequency(samples, samples.size() / 4, samples.size() - 1000), 1000.0, 20.0);
+    ++row;
+  }
 }
 
 // The format chosen in the options dialog and confirmed with OK is the format
