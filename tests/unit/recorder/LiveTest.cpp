@@ -462,6 +462,40 @@ TEST_F(LiveOptionsTest, RecordingAfterOkHasTheChosenOggFormat) {
   EXPECT_TRUE(probe.contains(QStringLiteral("bit_rate=96000"))) << probe.toStdString();
 }
 
+// A settings file with a rate index outside its list: the message at start,
+// and recordings are made all the same, at the design rate.
+TEST_F(LiveOptionsTest, SettingsFileWithAnIndexOutsideItsListStillRecords) {
+  outputFolder = programFolder.path() + QStringLiteral("/out/");
+  QDir().mkpath(outputFolder);
+  QFile ini(programFolder.path() + QStringLiteral("/MarbinCfg.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[OutputFormat]\nWavFreq=99\n[OutputPath]\nOutputPath=" + outputFolder.toUtf8() + "\n");
+  ini.close();
+  {
+    MessageBoxAnswerer answer;
+    CreateForms();
+    EXPECT_EQ(answer.Texts(), QStringList{"'' is not a valid integer value"});
+  }
+  QuietHotkeysAndSchedule();
+  frmMain->show();
+  ASSERT_TRUE(frmMain->Shown());
+  ToneFeed tone(1000);
+  auto blocks = CountBlocks();
+  frmMain->btnRecordClick();
+  ASSERT_TRUE(frmMain->Recording());
+  ASSERT_TRUE(WaitUntil([&] { return *blocks >= 5; }, 15000)) << *blocks << " blocks";
+  frmMain->btnStopClick();
+  const QString name = frmMain->RecordFileName();
+  EXPECT_TRUE(name.startsWith(outputFolder)) << name.toStdString();
+  EXPECT_EQ(Cell(0, 2), "Done");
+  const QString probe = RunCommand(QStringLiteral("ffprobe"),
+                                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                    QStringLiteral("stream=sample_rate,channels"), QStringLiteral("-of"),
+                                    QStringLiteral("default=noprint_wrappers=1"), name});
+  EXPECT_TRUE(probe.contains(QStringLiteral("sample_rate=44100"))) << probe.toStdString();
+  EXPECT_GE(Decode(name).size(), std::size_t(44100 * 4 / 5));
+}
+
 // Run with PULSE_SERVER naming no server.
 TEST(NoSoundServer, WindowComesUpWithAnEmptyRecordFrom) {
   if (RunKind() != QLatin1String("noserver")) GTEST_SKIP() << "run only without a sound server";
