@@ -1,6 +1,8 @@
 // The main window on the real control modules and the private sound server:
 // record lines and volumes as pactl sees them, recordings of a tone in each
 // format decoded by the ffmpeg program, a recorded row played to its end, the
+// failures a user must be told of (a file that cannot be made, the disk filling,
+// the folder moved, the sound server going away, a damaged settings file), the
 // window without a sound server, and a picture of the window while it records.
 #include <sys/resource.h>
 #include <QFileInfo>
@@ -45,10 +47,11 @@ int PactlVolume(const char* kind, const char* name) {
 // A tone into the sink that the fake microphone hears.
 class ToneFeed {
  public:
-  explicit ToneFeed(double hz) {
-    feed_.start(QStringLiteral("pacat"),
-                {QStringLiteral("--playback"), QStringLiteral("-d"), QStringLiteral("micfeed"),
-                 QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"), QStringLiteral("--format=s16le")});
+  explicit ToneFeed(double hz, const QString& server = QString()) {
+    QStringList args{QStringLiteral("--playback"),   QStringLiteral("-d"),           QStringLiteral("micfeed"),
+                     QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"), QStringLiteral("--format=s16le")};
+    if (!server.isEmpty()) args << QStringLiteral("--server=") + server;
+    feed_.start(QStringLiteral("pacat"), args);
     feed_.waitForStarted();
     QByteArray data;
     const int frames = 44100 * 30;
@@ -394,6 +397,106 @@ TEST_F(LiveMainTest, DiskFillingOrFolderMovingEndsInOneMessageAndAPlayableFile) 
       EXPECT_NEAR(ToneFrequency(samples, samples.size() / 4, samples.size() - 1000), 1000.0, 20.0);
     ++row;
   }
+}
+
+// A sound server of the test's own, with the same sink and microphone as the
+// shared one, to be killed while a recording runs.
+class PrivateSoundServer {
+ public:
+  PrivateSoundServer() {
+    const QString run = dir_.path() + QStringLiteral("/run");
+    QDir().mkpath(run);
+    QDir().mkpath(dir_.path() + QStringLiteral("/home"));
+    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    server_ = QStringLiteral("unix:") + run + QStringLiteral("/native");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
+    env.insert(QStringLiteral("HOME"), dir_.path() + QStringLiteral("/home"));
+    env.remove(QStringLiteral("PULSE_SERVER"));
+    daemon_.setProcessEnvironment(env);
+    daemon_.start(
+        QStringLiteral("pulseaudio"),
+        {QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
+         QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"),
+         QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + run + QStringLiteral("/native"),
+         QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=micfeed"), QStringLiteral("-L"),
+         QStringLiteral("module-remap-source master=micfeed.monitor source_name=mic")});
+    ready_ = daemon_.waitForStarted() &&
+             WaitUntil(
+                 [&] {
+                   int code = -1;
+                   RunCommand(QStringLiteral("pactl"), {QStringLiteral("-s"), server_, QStringLiteral("info")}, &code);
+                   return code == 0;
+                 },
+                 10000);
+    if (ready_)
+      RunCommand(QStringLiteral("pactl"),
+                 {QStringLiteral("-s"), server_, QStringLiteral("set-default-source"), QStringLiteral("mic")});
+  }
+  ~PrivateSoundServer() { Kill(); }
+  bool ready() const { return ready_; }
+  const QString& server() const { return server_; }
+  void Kill() {
+    daemon_.kill();
+    daemon_.waitForFinished(5000);
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QProcess daemon_;
+  QString server_;
+  bool ready_ = false;
+};
+
+class PrivateServerTest : public MainWindowFixture {
+ protected:
+  void TearDown() override {
+    MainWindowFixture::TearDown();
+    fakes::Uninstall();
+    qputenv("PULSE_SERVER", shared);
+  }
+  const QByteArray shared = qgetenv("PULSE_SERVER");
+};
+
+// The sound server going away while recording: one message, and the file
+// plays what was captured up to then.
+TEST_F(PrivateServerTest, SoundServerGoingAwayEndsInOneMessageAndAPlayableFile) {
+  if (!RunKind().isEmpty()) GTEST_SKIP() << "run only in the ordinary run";
+  for (const char* m : {"SonelAudioRecord.so", "SonelAudioPlayer.so", "SonelAudioFile.so"})
+    if (!ModulePresent(m)) GTEST_SKIP() << m << " is not built yet";
+  PrivateSoundServer pulse;
+  ASSERT_TRUE(pulse.ready()) << "pulseaudio did not start";
+  qputenv("PULSE_SERVER", pulse.server().toLocal8Bit());
+  fakes::Last() = fakes::Created{};
+  for (const char* m : kControlModules)
+    RegisterComServer(GetSystemFolder() + QLatin1Char('/') + QLatin1String(m), true);
+  fakes::InstallMissing();
+  CreateWindows();
+  ShowMain();
+  {
+    ToneFeed tone(1000, pulse.server());
+    auto blocks = CountBlocks();
+    frmMain->btnRecordClick();
+    ASSERT_TRUE(frmMain->Recording());
+    ASSERT_TRUE(WaitUntil([&] { return *blocks >= 5; }, 15000)) << "no sound came through";
+    MessageBoxAnswerer answer;
+    pulse.Kill();
+    EXPECT_TRUE(WaitUntil([&] { return !answer.Texts().isEmpty(); }, 10000));
+    Pump(1000);
+    ASSERT_EQ(answer.Texts().size(), 1) << answer.Texts().join("; ").toStdString();
+    EXPECT_TRUE(answer.Texts()[0].startsWith(QLatin1String("AudioRecord Error: "))) << answer.Texts()[0].toStdString();
+    const int captured = *blocks;
+    frmMain->btnStopClick();
+    EXPECT_EQ(Cell(0, 2), "Done");
+    const QString path = frmMain->RecordFileName();
+    const qint64 size = QFileInfo(path).size();
+    EXPECT_EQ(WavHeaderSizes(path), std::make_pair(size - 8, size - 44));
+    const std::vector<qint16> samples = Decode(path);
+    EXPECT_NEAR(samples.size() * 1000.0 / 44100.0, captured * 200.0, 200.0);
+    if (samples.size() > 44100 / 2)
+      EXPECT_NEAR(ToneFrequency(samples, samples.size() / 4, samples.size() - 1000), 1000.0, 20.0);
+  }
+  DestroyForms();  // while its server is still the one named
 }
 
 // The format chosen in the options dialog and confirmed with OK is the format
