@@ -117,9 +117,10 @@ class LiveMainTest : public MainWindowFixture {
   void SetUp() override {
     MainWindowFixture::SetUp();
     if (!RunKind().isEmpty()) GTEST_SKIP() << "run only in the ordinary run";
-    if (!SoundServerAvailable()) GTEST_SKIP() << "no sound server: start the test services (scripts/services)";
     for (const char* m : {"SonelAudioRecord.so", "SonelAudioPlayer.so", "SonelAudioFile.so"})
       if (!ModulePresent(m)) GTEST_SKIP() << m << " is not built yet";
+    PickSoundServer();
+    if (IsSkipped() || HasFatalFailure()) return;
     fakes::Last() = fakes::Created{};
     // The views and information modules may be missing; scripted ones stand in.
     for (const char* m : kControlModules)
@@ -131,6 +132,10 @@ class LiveMainTest : public MainWindowFixture {
   void TearDown() override {
     MainWindowFixture::TearDown();
     fakes::Uninstall();
+  }
+  // The shared test server, as PULSE_SERVER names it.
+  virtual void PickSoundServer() {
+    if (!SoundServerAvailable()) GTEST_SKIP() << "no sound server: start the test services (scripts/services)";
   }
 };
 
@@ -393,8 +398,9 @@ TEST_F(LiveMainTest, DiskFillingOrFolderMovingEndsInOneMessageAndAPlayableFile) 
     const std::vector<qint16> samples = Decode(path);
     EXPECT_EQ(qint64(samples.size()), (size - 44) / 4);
     EXPECT_GE(samples.size() * 1000.0 / 44100.0, 4 * 200.0);
-    if (samples.size() > 44100 / 2)
+    if (samples.size() > 44100 / 2) {
       EXPECT_NEAR(ToneFrequency(samples, samples.size() / 4, samples.size() - 1000), 1000.0, 20.0);
+    }
     ++row;
   }
 }
@@ -448,39 +454,32 @@ class PrivateSoundServer {
   bool ready_ = false;
 };
 
-class PrivateServerTest : public MainWindowFixture {
+class PrivateServerTest : public LiveMainTest {
  protected:
+  void PickSoundServer() override {
+    pulse = std::make_unique<PrivateSoundServer>();
+    ASSERT_TRUE(pulse->ready()) << "pulseaudio did not start";
+    qputenv("PULSE_SERVER", pulse->server().toLocal8Bit());
+  }
   void TearDown() override {
-    MainWindowFixture::TearDown();
-    fakes::Uninstall();
+    LiveMainTest::TearDown();  // the windows go while their server is still the one named
     qputenv("PULSE_SERVER", shared);
   }
   const QByteArray shared = qgetenv("PULSE_SERVER");
+  std::unique_ptr<PrivateSoundServer> pulse;
 };
 
 // The sound server going away while recording: one message, and the file
 // plays what was captured up to then.
 TEST_F(PrivateServerTest, SoundServerGoingAwayEndsInOneMessageAndAPlayableFile) {
-  if (!RunKind().isEmpty()) GTEST_SKIP() << "run only in the ordinary run";
-  for (const char* m : {"SonelAudioRecord.so", "SonelAudioPlayer.so", "SonelAudioFile.so"})
-    if (!ModulePresent(m)) GTEST_SKIP() << m << " is not built yet";
-  PrivateSoundServer pulse;
-  ASSERT_TRUE(pulse.ready()) << "pulseaudio did not start";
-  qputenv("PULSE_SERVER", pulse.server().toLocal8Bit());
-  fakes::Last() = fakes::Created{};
-  for (const char* m : kControlModules)
-    RegisterComServer(GetSystemFolder() + QLatin1Char('/') + QLatin1String(m), true);
-  fakes::InstallMissing();
-  CreateWindows();
-  ShowMain();
   {
-    ToneFeed tone(1000, pulse.server());
+    ToneFeed tone(1000, pulse->server());
     auto blocks = CountBlocks();
     frmMain->btnRecordClick();
     ASSERT_TRUE(frmMain->Recording());
     ASSERT_TRUE(WaitUntil([&] { return *blocks >= 5; }, 15000)) << "no sound came through";
     MessageBoxAnswerer answer;
-    pulse.Kill();
+    pulse->Kill();
     EXPECT_TRUE(WaitUntil([&] { return !answer.Texts().isEmpty(); }, 10000));
     Pump(1000);
     ASSERT_EQ(answer.Texts().size(), 1) << answer.Texts().join("; ").toStdString();
@@ -493,10 +492,10 @@ TEST_F(PrivateServerTest, SoundServerGoingAwayEndsInOneMessageAndAPlayableFile) 
     EXPECT_EQ(WavHeaderSizes(path), std::make_pair(size - 8, size - 44));
     const std::vector<qint16> samples = Decode(path);
     EXPECT_NEAR(samples.size() * 1000.0 / 44100.0, captured * 200.0, 200.0);
-    if (samples.size() > 44100 / 2)
+    if (samples.size() > 44100 / 2) {
       EXPECT_NEAR(ToneFrequency(samples, samples.size() / 4, samples.size() - 1000), 1000.0, 20.0);
+    }
   }
-  DestroyForms();  // while its server is still the one named
 }
 
 // The format chosen in the options dialog and confirmed with OK is the format
