@@ -53,6 +53,6 @@ class TAudioFile : public TControl {
   virtual bool WmaFormatEnabled() const = 0;
   virtual void setWmaFormatEnabled(bool value) = 0;
 
-  // A write failed (disk full, file removed); raised on the GUI thread.
+  // A create or a write failed (no folder, disk full, file removed); raised on the GUI thread.
   std::function<void(TAudioFile* ASender, TOleEnum Code)> OnError;
 };

@@ -471,9 +471,16 @@ void TfrmMain::StartRecording() {
   muPause->setChecked(false);
   const QDateTime now = NowClock();
   const bool sameSecond = SameSecond(now, FRecordStartTime);
+  const QDateTime previousStart = FRecordStartTime;
   FRecordStartTime = now;
   if (FPlaying) StopPlayback();
   const QString formatName = StartRecorder();
+  if (formatName.isEmpty()) {
+    // No file: the control's error event tells the user; no row, nothing to
+    // stop, and this second stands for no recording.
+    FRecordStartTime = previousStart;
+    return;
+  }
   FRecording = true;
   FRecordStartTick = Tick();
   FSilenceStart = 0;
@@ -555,6 +562,7 @@ QString TfrmMain::StartRecorder() {
     FRecordFile->SetWavFormat(TGlobeVar.FWavFreq, TGlobeVar.FWavChannels, TGlobeVar.FWavBits);
   }
   FRecordFile->CreateForWrite(FRecordFileName, 0);
+  if (FRecordFile->LastFileError() != 0) return QString();
   const TStreamFormat format = FRecordFile->StreamFormat();
   FRecorder->SetCaptureFormat(format.first, format.second);
   FBlockSize = FRecorder->GetBufferSizeFor(200);

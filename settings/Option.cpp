@@ -51,14 +51,19 @@ const QString kOutputPath = QStringLiteral("OutputPath");
 const QString kMail = QStringLiteral("Mail");
 const QString kSchedule = QStringLiteral("Schedule");
 
+[[noreturn]] void notAnInteger(const QString& text) {
+  throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(text));
+}
+
 // The item's text without its unit, as a number.
 std::int32_t numberOfItem(const QComboBox* box, int unitLength) {
   const QString text = box->currentText().left(std::max<qsizetype>(0, box->currentText().size() - unitLength));
   int value = 0;
-  if (!TIniFile::ParseInteger(text, value))
-    throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(text));
+  if (!TIniFile::ParseInteger(text, value)) notAnInteger(text);
   return value;
 }
+
+bool chooseDesignItems(TfrmOptions& d);
 
 std::int32_t channelsOfItem(const QComboBox* box) { return box->currentText() == QLatin1String("Stereo") ? 2 : 1; }
 
@@ -235,6 +240,10 @@ void TfrmOptions::FormCreate() {
 }
 
 void TfrmOptions::ApplySettings() {
+  // An index outside its list (a damaged settings file) must not stop every
+  // recording: the list takes its design item and the whole apply runs; a
+  // list whose item gives a number still says its text was none.
+  const bool noNumber = chooseDesignItems(*this);
   GetWavFormat(TGlobeVar.FWavFreq, TGlobeVar.FWavChannels, TGlobeVar.FWavBits);
   GetOggFormat(TGlobeVar.FOggFreq, TGlobeVar.FOggChannels, TGlobeVar.FOggBitRate);
   GetWmaFormat(TGlobeVar.FWmaFormat);
@@ -246,6 +255,7 @@ void TfrmOptions::ApplySettings() {
                   TGlobeVar.FOverwrite);
   GetConvertOutput(TGlobeVar.FConvertOutputPath, TGlobeVar.FConvertSaveToOriginal, TGlobeVar.FConvertOverwrite);
   GetMail(TGlobeVar.FMailSubject, TGlobeVar.FMailBody);
+  if (noNumber) notAnInteger(QString());
 }
 
 void TfrmOptions::btnOptionOkClick() {
@@ -509,6 +519,19 @@ TSettingKeys formatAndHotkeyKeys(TfrmOptions& d) {
           boxKey(kHotkey, "StartUse2", d.cboxStart2, true),
           boxKey(kHotkey, "StopUse1", d.cboxStop1, true),
           boxKey(kHotkey, "StopUse2", d.cboxStop2, true)};
+}
+
+// Each list left without a chosen item takes its design item; true when one of
+// them is a list whose item text gives a number.
+bool chooseDesignItems(TfrmOptions& d) {
+  const QComboBox* numbers[] = {d.cboxWavFreq, d.cboxWavSampleRate, d.cboxOggFreq, d.cboxOggBitRate};
+  bool number = false;
+  for (const TSettingKey& k : formatAndHotkeyKeys(d)) {
+    if (!k.list || k.list->currentIndex() >= 0) continue;
+    number = number || std::find(std::begin(numbers), std::end(numbers), k.list) != std::end(numbers);
+    k.list->setCurrentIndex(k.value);
+  }
+  return number;
 }
 
 TSettingKeys autoStopKeys(TfrmOptions& d) {

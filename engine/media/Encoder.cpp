@@ -131,7 +131,10 @@ struct Encoder::State {
   AVPacket* pkt = nullptr;
   int frameSize = 0;
   bool padLastFrame = false;
+  bool variableFrames = false;
   std::int64_t pts = 0;
+  std::int64_t wavDataStart = -1;     // file offset of the WAV sound data
+  std::int64_t sizesAt = 0;           // pts when the WAV header sizes were last written
   std::vector<std::uint8_t*> planes;  // conversion output
   int planeCapacity = 0;
   ~State() {
@@ -188,9 +191,16 @@ FileError Encoder::Create(const QString& path, const OutputFormat& f) {
   if (avcodec_open2(s.enc, codec, nullptr) < 0) return fail();
   if (avcodec_parameters_from_context(s.st->codecpar, s.enc) < 0) return fail();
   s.st->time_base = s.enc->time_base;
-  if (avformat_write_header(s.oc, nullptr) < 0) return fail();
+  AVDictionary* options = nullptr;
+  // An ASF packet is written once full: one of about 100 ms of sound keeps a
+  // killed recording's loss within a block.
+  if (f.kind == OutputKind::Wma) av_dict_set_int(&options, "packet_size", std::max(100, f.kbps * 1000 / 8 / 10), 0);
+  const int header = avformat_write_header(s.oc, &options);
+  av_dict_free(&options);
+  if (header < 0) return fail();
   const bool variable = codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
   s.frameSize = (variable || s.enc->frame_size <= 0) ? kPcmFrame : s.enc->frame_size;
+  s.variableFrames = variable;
   s.padLastFrame = !variable && !(codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
   s.fifo = av_audio_fifo_alloc(s.enc->sample_fmt, f.channels, s.frameSize * 4);
   s.frame = av_frame_alloc();
@@ -209,6 +219,10 @@ FileError Encoder::Create(const QString& path, const OutputFormat& f) {
   srcRate_ = f.rate;
   srcChannels_ = f.channels;
   avio_flush(s.oc->pb);
+  if (f.kind == OutputKind::Wav) {
+    s.wavDataStart = avio_tell(s.oc->pb);
+    WriteWavSizes();
+  }
   if (s.io.writeError()) return fail();
   return feNone;
 }
@@ -269,11 +283,22 @@ FileError Encoder::Write(const std::int16_t* values, std::size_t count) {
     int got = swr_convert(s.swr, s.planes.data(), room, in, frames);
     if (got > 0) av_audio_fifo_write(s.fifo, reinterpret_cast<void**>(s.planes.data()), got);
   }
-  while (av_audio_fifo_size(s.fifo) >= s.frameSize)
-    if (!EncodeFromFifo(s.frameSize)) break;
-  // What was written so far goes on to the disk, not held back.
+  // Everything the encoder can take now goes in; a PCM encoder takes any size.
+  const int keep = s.variableFrames ? 1 : s.frameSize;
+  while (av_audio_fifo_size(s.fifo) >= keep)
+    if (!EncodeFromFifo(std::min(av_audio_fifo_size(s.fifo), s.frameSize))) break;
+  // What was written so far goes on to the disk, not held back: the Ogg muxer
+  // ends its page here, so a program killed now keeps all but this block.
+  av_write_frame(s.oc, nullptr);
   avio_flush(s.oc->pb);
-  return CheckIo();
+  const FileError e = CheckIo();
+  // The header follows the sound about twice a second, so a killed program
+  // leaves a WAV that says how much sound it holds.
+  if (e == feNone && s.wavDataStart >= 0 && s.pts - s.sizesAt >= format_.rate / 2) {
+    s.sizesAt = s.pts;
+    WriteWavSizes();
+  }
+  return e;
 }
 
 bool Encoder::EncodeFromFifo(int frames) {
@@ -338,36 +363,30 @@ FileError Encoder::Finish() {
     av_write_trailer(s.oc);
     avio_flush(s.oc->pb);
     result = CheckIo();
-    if (result == feWriteFailed && format_.kind == OutputKind::Wav) MendWavAfterFailure();
+    if (result == feWriteFailed && format_.kind == OutputKind::Wav) WriteWavSizes(true);
   } else if (format_.kind == OutputKind::Wav) {
-    MendWavAfterFailure();
+    WriteWavSizes(true);
   }
   s_.reset();
   return result;
 }
 
-// After a failed write the header still says "unknown size": give it the
-// sizes of the whole blocks that reached the disk, so every player opens it.
-void Encoder::MendWavAfterFailure() {
+// The RIFF and data sizes of the whole sample frames on the disk. After a
+// failed write a torn last frame is cut off as well, so every player opens it.
+void Encoder::WriteWavSizes(bool cutTornFrame) {
   const int fd = s_->io.fd();
+  const std::int64_t dataStart = s_->wavDataStart;
   struct stat st {};
-  if (fd < 0 || fstat(fd, &st) != 0) return;
-  std::uint8_t head[512];
-  ssize_t n = pread(fd, head, sizeof head, 0);
-  for (ssize_t i = 12; i + 8 <= n; ++i) {
-    if (std::memcmp(head + i, "data", 4) != 0) continue;
-    const std::int64_t dataStart = i + 8;
-    const int block = format_.channels * (format_.bits / 8);
-    std::int64_t data = std::max<std::int64_t>(0, std::int64_t(st.st_size) - dataStart);
-    data -= data % block;
-    if (ftruncate(fd, off_t(dataStart + data)) != 0) return;
-    std::uint8_t v[4];
-    AV_WL32(v, std::uint32_t(dataStart + data - 8));
-    if (pwrite(fd, v, 4, 4) != 4) return;
-    AV_WL32(v, std::uint32_t(data));
-    if (pwrite(fd, v, 4, i + 4) != 4) return;
-    return;
-  }
+  if (fd < 0 || dataStart < 8 || fstat(fd, &st) != 0) return;
+  const int block = format_.channels * (format_.bits / 8);
+  std::int64_t data = std::max<std::int64_t>(0, std::int64_t(st.st_size) - dataStart);
+  data -= data % block;
+  if (cutTornFrame && ftruncate(fd, off_t(dataStart + data)) != 0) return;
+  std::uint8_t v[4];
+  AV_WL32(v, std::uint32_t(dataStart + data - 8));
+  if (pwrite(fd, v, 4, 4) != 4) return;
+  AV_WL32(v, std::uint32_t(data));
+  (void)!pwrite(fd, v, 4, dataStart - 4);
 }
 
 }  // namespace media

@@ -52,6 +52,7 @@ int FdIo::Create(const std::string& path) {
   Close();
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd_ < 0) return errno;
+  path_ = path;
   return Attach(true);
 }
 
@@ -76,11 +77,16 @@ void FdIo::Close() {
   }
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  path_.clear();
 }
 
 bool FdIo::removed() const {
   struct stat st {};
-  return fd_ >= 0 && fstat(fd_, &st) == 0 && st.st_nlink == 0;
+  if (fd_ < 0 || fstat(fd_, &st) != 0) return false;
+  if (st.st_nlink == 0 || path_.empty()) return st.st_nlink == 0;
+  // Its folder moved or went away: the path names another file or none.
+  struct stat at {};
+  return ::stat(path_.c_str(), &at) != 0 || at.st_dev != st.st_dev || at.st_ino != st.st_ino;
 }
 
 int FdIo::ReadPacket(void* opaque, std::uint8_t* buf, int size) {

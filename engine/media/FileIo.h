@@ -28,7 +28,7 @@ class FdIo {
   int fd() const { return fd_; }
   // errno of the first failed write, 0 when none failed.
   int writeError() const { return writeError_; }
-  // The file has been unlinked since it was created.
+  // The file has been unlinked, or its path no longer leads to it, since it was created.
   bool removed() const;
 
  private:
@@ -38,6 +38,7 @@ class FdIo {
   static std::int64_t Seek(void* opaque, std::int64_t offset, int whence);
 
   int fd_ = -1;
+  std::string path_;  // as created, for writing
   int writeError_ = 0;
   AVIOContext* io_ = nullptr;
 };

@@ -35,7 +35,12 @@ class AudioFile final : public TAudioFile {
   void CreateForWrite(const QString& FileName, int) override {
     CloseFile();
     lastError_ = writer_.Create(FileName, output_);
-    if (lastError_ != media::feNone) return;
+    if (lastError_ != media::feNone) {
+      // A recording that can never be written is told like any other write
+      // failure, not left to look as if it ran.
+      RaiseError(media::feCannotCreate);
+      return;
+    }
     formatText_ = media::DescribeOutput(output_);
     if (sourcePending_) writer_.SetSource(sourceRate_, sourceChannels_);
     sourcePending_ = false;

@@ -1,6 +1,7 @@
 #include "tests/fakes/FakeControls.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -76,10 +77,16 @@ void FakeAudioFile::CloseFile() {
 }
 
 void FakeAudioFile::CreateForWrite(const QString& FileName, int) {
-  if (failCreate) throw EOleException("Cannot create the file");
   if (file.isOpen()) file.close();
   file.setFileName(FileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw EOleException("Cannot create the file");
+  lastFileError = 0;
+  // As the real control: a failed create sets the code and raises OnError
+  // (5) through the event loop; it never throws.
+  if (failCreate || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    lastFileError = 5;
+    QTimer::singleShot(0, &errorContext, [this] { Error(5); });
+    return;
+  }
   // A header, so a freshly made file already has a size, as a real one does.
   file.write(QByteArray(44, '\0'));
   file.flush();

@@ -111,7 +111,7 @@ class FakeAudioFile : public TAudioFile {
   int SampleLength() const override { return sampleLength; }
   TOleEnum SamplesPerFrame() const override { return TOleEnum(format.second); }
   QString FormatText() const override { return formatText; }
-  TOleEnum LastFileError() const override { return 0; }
+  TOleEnum LastFileError() const override { return lastFileError; }
   TStreamFormat StreamFormat() const override { return format; }
   bool WmaFormatEnabled() const override { return wma; }
   void setWmaFormatEnabled(bool v) override { wma = v; }
@@ -133,6 +133,8 @@ class FakeAudioFile : public TAudioFile {
   int readPosition = 0;  // in frames
   qint64 valuesWritten = 0;
   bool failCreate = false;
+  TOleEnum lastFileError = 0;
+  QObject errorContext;  // a queued error is dropped with the control
 };
 
 class FakeAudioPlayer : public TAudioPlayer {

@@ -1,7 +1,10 @@
 // The main window on the real control modules and the private sound server:
 // record lines and volumes as pactl sees them, recordings of a tone in each
 // format decoded by the ffmpeg program, a recorded row played to its end, the
+// failures a user must be told of (a file that cannot be made, the disk filling,
+// the folder moved, the sound server going away, a damaged settings file), the
 // window without a sound server, and a picture of the window while it records.
+#include <sys/resource.h>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -9,6 +12,8 @@
 #include <QTimer>
 #include <QtEndian>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "platform/Com.h"
 #include "platform/System.h"
@@ -17,6 +22,7 @@
 #include "tests/unit/recorder/MainFixture.h"
 
 using testing_support::ArtifactsFolder;
+using testing_support::MessageBoxAnswerer;
 using testing_support::Pump;
 using testing_support::RunCommand;
 using testing_support::SoundServerAvailable;
@@ -37,10 +43,11 @@ int PactlVolume(const char* kind, const char* name) {
 // A tone into the sink that the fake microphone hears.
 class ToneFeed {
  public:
-  explicit ToneFeed(double hz) {
-    feed_.start(QStringLiteral("pacat"),
-                {QStringLiteral("--playback"), QStringLiteral("-d"), QStringLiteral("micfeed"),
-                 QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"), QStringLiteral("--format=s16le")});
+  explicit ToneFeed(double hz, const QString& server = QString()) {
+    QStringList args{QStringLiteral("--playback"),   QStringLiteral("-d"),           QStringLiteral("micfeed"),
+                     QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"), QStringLiteral("--format=s16le")};
+    if (!server.isEmpty()) args << QStringLiteral("--server=") + server;
+    feed_.start(QStringLiteral("pacat"), args);
     feed_.waitForStarted();
     QByteArray data;
     const int frames = 44100 * 30;
@@ -106,7 +113,8 @@ class LiveMainTest : public MainWindowFixture {
   void SetUp() override {
     MainWindowFixture::SetUp();
     if (!RunKind().isEmpty()) GTEST_SKIP() << "run only in the ordinary run";
-    CANTORA_REQUIRE_SOUND_SERVER();
+    PickSoundServer();
+    if (IsSkipped() || HasFatalFailure()) return;
     fakes::Last() = fakes::Created{};
     // The views and information modules may be missing; scripted ones stand in.
     for (const char* m : kControlModules)
@@ -119,6 +127,8 @@ class LiveMainTest : public MainWindowFixture {
     MainWindowFixture::TearDown();
     fakes::Uninstall();
   }
+  // The shared test server, as PULSE_SERVER names it.
+  virtual void PickSoundServer() { CANTORA_REQUIRE_SOUND_SERVER(); }
 };
 
 TEST_F(LiveMainTest, RecordFromListsTheServersUsableLines) {
@@ -266,6 +276,220 @@ TEST_F(LiveMainTest, RecordedRowPlaysToTheEnd) {
   EXPECT_TRUE(streamSeen);
 }
 
+// The RIFF and data sizes a WAV header gives, from its bytes: ffmpeg forgives a wrong one.
+std::pair<qint64, qint64> WavHeaderSizes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {-1, -1};
+  const QByteArray head = f.read(44);
+  if (head.size() < 44 || head.mid(36, 4) != "data") return {-1, -1};
+  return {qFromLittleEndian<quint32>(head.constData() + 4), qFromLittleEndian<quint32>(head.constData() + 40)};
+}
+
+// A limit on the size of the files this process writes, a full disk for the
+// file control; lifted again when it goes.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit small = old_;
+    small.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+ private:
+  rlimit old_{};
+};
+
+// A file that cannot be made: the control's error event, once; the window
+// stays idle with no row, and nothing is handed to the player.
+TEST_F(LiveMainTest, FailedCreateGivesOneMessageAndNoRow) {
+  struct Case {
+    const char* what;
+    std::function<void(const QString& folder)> spoil;
+    bool fullDisk;
+  };
+  const Case cases[] = {
+      {"folder removed", [](const QString& f) { QDir(f).removeRecursively(); }, false},
+      {"folder replaced by a file",
+       [](const QString& f) {
+         QDir(f).removeRecursively();
+         QFile plain(f.chopped(1));
+         EXPECT_TRUE(plain.open(QIODevice::WriteOnly));
+       },
+       false},
+      {"disk already full", [](const QString&) {}, true},
+  };
+  const int listed = frmPlayer->lvPlayList->topLevelItemCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(outputFolder.chopped(1));
+    QDir().mkpath(outputFolder);
+    c.spoil(outputFolder);
+    frmMain->NowClock = [step = 0]() mutable { return QDateTime::currentDateTime().addSecs(100 * ++step); };
+    MessageBoxAnswerer answer;
+    {
+      std::unique_ptr<FileSizeLimit> full;
+      if (c.fullDisk) full = std::make_unique<FileSizeLimit>(0);
+      frmMain->btnRecordClick();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !answer.Texts().isEmpty(); }, 5000));
+    Pump(300);
+    EXPECT_EQ(answer.Texts(), QStringList{"AudioFile Error: 5"});
+    EXPECT_FALSE(frmMain->Recording());
+    EXPECT_TRUE(frmMain->btnRecord->isEnabled());
+    frmMain->btnStopClick();
+    EXPECT_EQ(RowCount(), 0);
+    EXPECT_EQ(frmPlayer->lvPlayList->topLevelItemCount(), listed);
+  }
+  QFile::remove(outputFolder.chopped(1));
+}
+
+// The disk filling up or the folder going away while recording: one message,
+// capture stops, and the file plays what reached it.
+TEST_F(LiveMainTest, DiskFillingOrFolderMovingEndsInOneMessageAndAPlayableFile) {
+  struct Case {
+    const char* what;
+    bool fillDisk;  // otherwise the folder is moved away
+    const char* message;
+  };
+  const Case cases[] = {{"disk filling", true, "AudioFile Error: 8"}, {"folder moved", false, "AudioFile Error: 9"}};
+  ToneFeed tone(1000);
+  auto blocks = CountBlocks();
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir().mkpath(outputFolder);
+    frmMain->NowClock = [row] { return QDateTime::currentDateTime().addSecs(100 * (row + 1)); };
+    frmMain->btnRecordClick();
+    ASSERT_TRUE(frmMain->Recording());
+    QString path = frmMain->RecordFileName();
+    const int first = *blocks;
+    ASSERT_TRUE(WaitUntil([&] { return *blocks >= first + 5; }, 15000)) << "no sound came through";
+    MessageBoxAnswerer answer;
+    std::unique_ptr<FileSizeLimit> full;
+    if (c.fillDisk) {
+      full = std::make_unique<FileSizeLimit>(QFileInfo(path).size() + 100000);
+    } else {
+      const QString moved = programFolder.path() + QStringLiteral("/moved%1/").arg(row);
+      ASSERT_TRUE(QDir().rename(outputFolder, moved));
+      path = moved + QFileInfo(path).fileName();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !answer.Texts().isEmpty(); }, 10000));
+    full.reset();
+    const int atError = *blocks;
+    Pump(600);
+    EXPECT_EQ(answer.Texts(), QStringList{c.message});
+    EXPECT_EQ(*blocks, atError);  // capture stopped
+    EXPECT_TRUE(frmMain->Recording());
+    frmMain->btnStopClick();
+    EXPECT_EQ(Cell(row, 2), "Done");
+
+    const qint64 size = QFileInfo(path).size();
+    EXPECT_EQ(WavHeaderSizes(path), std::make_pair(size - 8, size - 44));
+    const std::vector<qint16> samples = Decode(path);
+    EXPECT_EQ(qint64(samples.size()), (size - 44) / 4);
+    EXPECT_GE(samples.size() * 1000.0 / 44100.0, 4 * 200.0);
+    if (samples.size() > 44100 / 2) {
+      EXPECT_NEAR(ToneFrequency(samples, samples.size() / 4, samples.size() - 1000), 1000.0, 20.0);
+    }
+    ++row;
+  }
+}
+
+// A sound server of the test's own, with the same sink and microphone as the
+// shared one, to be killed while a recording runs.
+class PrivateSoundServer {
+ public:
+  PrivateSoundServer() {
+    const QString run = dir_.path() + QStringLiteral("/run");
+    QDir().mkpath(run);
+    QDir().mkpath(dir_.path() + QStringLiteral("/home"));
+    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    server_ = QStringLiteral("unix:") + run + QStringLiteral("/native");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
+    env.insert(QStringLiteral("HOME"), dir_.path() + QStringLiteral("/home"));
+    env.remove(QStringLiteral("PULSE_SERVER"));
+    daemon_.setProcessEnvironment(env);
+    daemon_.start(
+        QStringLiteral("pulseaudio"),
+        {QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
+         QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"),
+         QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + run + QStringLiteral("/native"),
+         QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=micfeed"), QStringLiteral("-L"),
+         QStringLiteral("module-remap-source master=micfeed.monitor source_name=mic")});
+    ready_ = daemon_.waitForStarted() &&
+             WaitUntil(
+                 [&] {
+                   int code = -1;
+                   RunCommand(QStringLiteral("pactl"), {QStringLiteral("-s"), server_, QStringLiteral("info")}, &code);
+                   return code == 0;
+                 },
+                 10000);
+    if (ready_)
+      RunCommand(QStringLiteral("pactl"),
+                 {QStringLiteral("-s"), server_, QStringLiteral("set-default-source"), QStringLiteral("mic")});
+  }
+  ~PrivateSoundServer() { Kill(); }
+  bool ready() const { return ready_; }
+  const QString& server() const { return server_; }
+  void Kill() {
+    daemon_.kill();
+    daemon_.waitForFinished(5000);
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QProcess daemon_;
+  QString server_;
+  bool ready_ = false;
+};
+
+class PrivateServerTest : public LiveMainTest {
+ protected:
+  void PickSoundServer() override {
+    pulse = std::make_unique<PrivateSoundServer>();
+    ASSERT_TRUE(pulse->ready()) << "pulseaudio did not start";
+    qputenv("PULSE_SERVER", pulse->server().toLocal8Bit());
+  }
+  void TearDown() override {
+    LiveMainTest::TearDown();  // the windows go while their server is still the one named
+    qputenv("PULSE_SERVER", shared);
+  }
+  const QByteArray shared = qgetenv("PULSE_SERVER");
+  std::unique_ptr<PrivateSoundServer> pulse;
+};
+
+// The sound server going away while recording: one message, and the file
+// plays what was captured up to then.
+TEST_F(PrivateServerTest, SoundServerGoingAwayEndsInOneMessageAndAPlayableFile) {
+  {
+    ToneFeed tone(1000, pulse->server());
+    auto blocks = CountBlocks();
+    frmMain->btnRecordClick();
+    ASSERT_TRUE(frmMain->Recording());
+    ASSERT_TRUE(WaitUntil([&] { return *blocks >= 5; }, 15000)) << "no sound came through";
+    MessageBoxAnswerer answer;
+    pulse->Kill();
+    EXPECT_TRUE(WaitUntil([&] { return !answer.Texts().isEmpty(); }, 10000));
+    Pump(1000);
+    ASSERT_EQ(answer.Texts().size(), 1) << answer.Texts().join("; ").toStdString();
+    EXPECT_TRUE(answer.Texts()[0].startsWith(QLatin1String("AudioRecord Error: "))) << answer.Texts()[0].toStdString();
+    const int captured = *blocks;
+    frmMain->btnStopClick();
+    EXPECT_EQ(Cell(0, 2), "Done");
+    const QString path = frmMain->RecordFileName();
+    const qint64 size = QFileInfo(path).size();
+    EXPECT_EQ(WavHeaderSizes(path), std::make_pair(size - 8, size - 44));
+    const std::vector<qint16> samples = Decode(path);
+    EXPECT_NEAR(samples.size() * 1000.0 / 44100.0, captured * 200.0, 200.0);
+    if (samples.size() > 44100 / 2) {
+      EXPECT_NEAR(ToneFrequency(samples, samples.size() / 4, samples.size() - 1000), 1000.0, 20.0);
+    }
+  }
+}
+
 // The format chosen in the options dialog and confirmed with OK is the format
 // of the next recording.
 class LiveOptionsTest : public MainWindowFixture {
@@ -330,6 +554,40 @@ TEST_F(LiveOptionsTest, RecordingAfterOkHasTheChosenOggFormat) {
   EXPECT_TRUE(probe.contains(QStringLiteral("channels=1"))) << probe.toStdString();
   // The stream's nominal bit rate: a pure tone takes far fewer bits than that.
   EXPECT_TRUE(probe.contains(QStringLiteral("bit_rate=96000"))) << probe.toStdString();
+}
+
+// A settings file with a rate index outside its list: the message at start,
+// and recordings are made all the same, at the design rate.
+TEST_F(LiveOptionsTest, SettingsFileWithAnIndexOutsideItsListStillRecords) {
+  outputFolder = programFolder.path() + QStringLiteral("/out/");
+  QDir().mkpath(outputFolder);
+  QFile ini(programFolder.path() + QStringLiteral("/MarbinCfg.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[OutputFormat]\nWavFreq=99\n[OutputPath]\nOutputPath=" + outputFolder.toUtf8() + "\n");
+  ini.close();
+  {
+    MessageBoxAnswerer answer;
+    CreateForms();
+    EXPECT_EQ(answer.Texts(), QStringList{"'' is not a valid integer value"});
+  }
+  QuietHotkeysAndSchedule();
+  frmMain->show();
+  ASSERT_TRUE(frmMain->Shown());
+  ToneFeed tone(1000);
+  auto blocks = CountBlocks();
+  frmMain->btnRecordClick();
+  ASSERT_TRUE(frmMain->Recording());
+  ASSERT_TRUE(WaitUntil([&] { return *blocks >= 5; }, 15000)) << *blocks << " blocks";
+  frmMain->btnStopClick();
+  const QString name = frmMain->RecordFileName();
+  EXPECT_TRUE(name.startsWith(outputFolder)) << name.toStdString();
+  EXPECT_EQ(Cell(0, 2), "Done");
+  const QString probe = RunCommand(QStringLiteral("ffprobe"),
+                                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                    QStringLiteral("stream=sample_rate,channels"), QStringLiteral("-of"),
+                                    QStringLiteral("default=noprint_wrappers=1"), name});
+  EXPECT_TRUE(probe.contains(QStringLiteral("sample_rate=44100"))) << probe.toStdString();
+  EXPECT_GE(Decode(name).size(), std::size_t(44100 * 4 / 5));
 }
 
 // Run with PULSE_SERVER naming no server.

@@ -139,6 +139,24 @@ ToneMeasure Measure(const Values& values, int channels, int rate) {
   return m;
 }
 
+WavSizes ReadWavSizes(const QString& path) {
+  QFile f(path);
+  WavSizes out;
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  const QByteArray head = f.read(4096);
+  if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") return out;
+  auto u32 = [&](qsizetype at) { return std::int64_t(qFromLittleEndian<quint32>(head.constData() + at)); };
+  out.riff = u32(4);
+  for (qsizetype at = 12; at + 8 <= head.size(); at += 8 + ((u32(at + 4) + 1) & ~std::int64_t(1))) {
+    if (head.mid(at, 4) == "data") {
+      out.data = u32(at + 4);
+      out.dataStart = at + 8;
+      break;
+    }
+  }
+  return out;
+}
+
 int RunAsNobody(const std::function<int()>& fn) {
   pid_t pid = fork();
   if (pid == 0) {

@@ -46,6 +46,15 @@ struct ToneMeasure {
 };
 ToneMeasure Measure(const Values& values, int channels, int rate);
 
+// The RIFF and data chunk sizes a WAV header gives, read from the bytes
+// themselves (-1 when there is no such header).
+struct WavSizes {
+  std::int64_t riff = -1;
+  std::int64_t data = -1;
+  std::int64_t dataStart = -1;  // offset of the first sound byte
+};
+WavSizes ReadWavSizes(const QString& path);
+
 // Runs fn in a child process as user nobody (permissions are not checked for
 // root) and returns its exit code.
 int RunAsNobody(const std::function<int()>& fn);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <thread>
 
 #include "MediaTestSupport.h"
@@ -37,6 +38,58 @@ TEST(WriteError, CreateGivesACodeForAMissingFolderAndAMissingFormat) {
   file->CreateForWrite(dir.filePath("out.wav"), 0);
   EXPECT_EQ(file->LastFileError(), 0u);
   file->CloseFile();
+}
+
+// A recording whose file cannot be made must not look as if it ran: the
+// code comes as an error event too, once, on the GUI thread.
+TEST(WriteError, FailedCreateRaisesOnErrorOnce) {
+  struct Case {
+    const char* what;
+    std::function<QString(const QString& folder)> prepare;  // returns the path to create
+    bool fullDisk;
+  };
+  const Case cases[] = {
+      {"folder removed", [](const QString& f) { return f + "/gone/out.wav"; }, false},
+      {"folder replaced by a file",
+       [](const QString& f) {
+         QFile plain(f + "/out");
+         EXPECT_TRUE(plain.open(QIODevice::WriteOnly));
+         return f + "/out/rec.wav";
+       },
+       false},
+      {"disk already full", [](const QString& f) { return f + "/out.wav"; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString path = c.prepare(dir.path());
+    auto file = MakeFile();
+    std::vector<TOleEnum> codes;
+    bool onGuiThread = true;
+    file->OnError = [&](TAudioFile*, TOleEnum code) {
+      onGuiThread = onGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+      codes.push_back(code);
+    };
+    file->SetWavFormat(44100, 2, 16);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    if (c.fullDisk) {
+      rlimit none = old;
+      none.rlim_cur = 0;
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    }
+    file->CreateForWrite(path, 0);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_NE(file->LastFileError(), 0u);
+    EXPECT_TRUE(codes.empty());  // not inside the call: through the event loop
+    const Values tone = Tone(44100, 2, 0.2);
+    file->WriteBlock(TSampleBlock(tone.data(), tone.size()));
+    file->CloseFile();
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return !codes.empty(); }, 5000));
+    testing_support::Pump(20);
+    EXPECT_EQ(codes, std::vector<TOleEnum>{kCannotCreate});
+    EXPECT_TRUE(onGuiThread);
+  }
 }
 
 // Root writes everywhere, so the check runs as user nobody.
@@ -119,6 +172,10 @@ TEST_P(SizeLimit, FailingWriteRaisesOnErrorOnTheGuiThreadAndLeavesAReadableFile)
   const Values other = DecodeWithFfmpeg(path, 2);
   EXPECT_GT(other.size(), std::size_t(44100 / 4));
   if (std::string(c.ext) == "wav") {
+    // The header itself, which ffmpeg would forgive: the sizes of what is there.
+    const WavSizes sizes = ReadWavSizes(path);
+    EXPECT_EQ(sizes.riff, size - 8);
+    EXPECT_EQ(sizes.data, size - 44);
     EXPECT_EQ(std::int64_t(other.size()), (size - 44) / 2);
     file->OpenForRead(path, 0, 1);
     EXPECT_EQ(file->LastFileError(), 0u);
@@ -134,24 +191,47 @@ INSTANTIATE_TEST_SUITE_P(EachFormat, SizeLimit,
                                   (tested.param.onConversionThread ? "_Thread" : "_Gui");
                          });
 
-TEST(WriteError, RemovedFileRaisesOnError) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("out.wav");
-  auto file = MakeFile();
-  std::vector<TOleEnum> codes;
-  file->OnError = [&](TAudioFile*, TOleEnum code) { codes.push_back(code); };
-  file->SetWavFormat(22050, 1, 16);
-  file->CreateForWrite(path, 0);
-  const Values tone = Tone(22050, 1, 0.2);
-  file->WriteBlock(TSampleBlock(tone.data(), tone.size()));
-  QFile::remove(path);
-  file->WriteBlock(TSampleBlock(tone.data(), tone.size()));
-  file->WriteBlock(TSampleBlock(tone.data(), tone.size()));
-  file->CloseFile();
-  EXPECT_TRUE(testing_support::WaitUntil([&] { return !codes.empty(); }, 5000));
-  testing_support::Pump(20);
-  ASSERT_EQ(codes.size(), 1u);
-  EXPECT_EQ(codes[0], kFileRemoved);
+// The file removed, or its folder moved or removed, while it is written: one
+// error event; a file that still exists keeps the sound written before.
+TEST(WriteError, FileOrFolderGoneRaisesOnErrorOnce) {
+  struct Case {
+    const char* what;
+    const char* take;    // what goes: the file or its folder
+    const char* moveTo;  // where the folder goes; null: removed
+  };
+  const Case cases[] = {
+      {"file removed", "file", nullptr}, {"folder removed", "folder", nullptr}, {"folder moved", "folder", "moved"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("rec");
+    const QString path = dir.filePath("rec/out.wav");
+    auto file = MakeFile();
+    std::vector<TOleEnum> codes;
+    file->OnError = [&](TAudioFile*, TOleEnum code) { codes.push_back(code); };
+    file->SetWavFormat(22050, 1, 16);
+    file->CreateForWrite(path, 0);
+    const Values tone = Tone(22050, 1, 0.2);
+    file->WriteBlock(TSampleBlock(tone.data(), tone.size()));
+    if (std::string(c.take) == "file")
+      QFile::remove(path);
+    else if (c.moveTo)
+      QDir(dir.path()).rename("rec", c.moveTo);
+    else
+      QDir(dir.filePath("rec")).removeRecursively();
+    file->WriteBlock(TSampleBlock(tone.data(), tone.size()));
+    file->WriteBlock(TSampleBlock(tone.data(), tone.size()));
+    file->CloseFile();
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return !codes.empty(); }, 5000));
+    testing_support::Pump(20);
+    EXPECT_EQ(codes, std::vector<TOleEnum>{kFileRemoved});
+    if (c.moveTo) {
+      // The blocks up to the one at which the move was seen.
+      const QString moved = dir.filePath(QString(c.moveTo) + "/out.wav");
+      EXPECT_EQ(DecodeWithFfmpeg(moved, 1).size(), 2 * tone.size());
+      EXPECT_EQ(ReadWavSizes(moved).data, std::int64_t(2 * tone.size() * 2));
+    }
+  }
 }
 
 TEST(WriteError, ErrorAfterTheControlIsGoneIsDropped) {

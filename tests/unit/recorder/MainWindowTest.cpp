@@ -651,17 +651,38 @@ TEST_F(FakeMainTest, ClosingDuringARecordingClosesTheFileAndMailsNothing) {
   EXPECT_TRUE(Mails().isEmpty());
 }
 
+// As the real control does: the create fails without throwing and its error
+// event (5) comes through the event loop.
 TEST_F(FakeMainTest, FailingStartLeavesTheWindowIdle) {
   Start();
+  frmMain->btnRecordClick();
+  frmMain->btnStopClick();
+  ASSERT_EQ(RowCount(), 1);
+  const int listed = frmPlayer->lvPlayList->topLevelItemCount();
+  now = now.addSecs(1);
   RecFile()->failCreate = true;
   {
     MessageBoxAnswerer answer;
     QTest::mouseClick(frmMain->btnRecord, Qt::LeftButton);  // through the application, as a user's click
-    EXPECT_EQ(answer.Texts(), QStringList{"Cannot create the file"});
+    EXPECT_TRUE(WaitUntil([&] { return !answer.Texts().isEmpty(); }, 3000));
+    Pump(50);
+    EXPECT_EQ(answer.Texts(), QStringList{"AudioFile Error: 5"});
   }
   EXPECT_FALSE(frmMain->Recording());
-  EXPECT_EQ(RowCount(), 0);
+  EXPECT_FALSE(Rec()->capturing);
+  EXPECT_EQ(RowCount(), 1);
   EXPECT_TRUE(frmMain->btnRecord->isEnabled());
+  frmMain->btnStopClick();  // nothing ran: no size, no "Done", nothing for the player
+  EXPECT_EQ(Cell(0, 2), "Done");
+  EXPECT_EQ(frmPlayer->lvPlayList->topLevelItemCount(), listed);
+
+  // Made in the same second, the next file has a row of its own.
+  RecFile()->failCreate = false;
+  now = now.addMSecs(300);
+  frmMain->btnRecordClick();
+  ASSERT_EQ(RowCount(), 2);
+  EXPECT_EQ(Cell(1, 2), "Recording...");
+  EXPECT_EQ(frmMain->lvRecordListShadow->topLevelItem(1)->text(0), frmMain->RecordFileName());
 }
 
 // ---- commands that lead elsewhere -----------------------------------------------------

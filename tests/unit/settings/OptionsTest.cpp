@@ -245,41 +245,102 @@ TEST_F(OptionsFixture, BodyBytesReadInEitherCaseAndLineBreaksBecomeCrLf) {
   }
 }
 
-TEST_F(OptionsFixture, AnIndexOutsideItsListStopsTheApplyAndKeepsTheDialogOpen) {
-  WriteAll(SettingsFile(), "[OutputFormat]\nWavFreq=5\nOggFreq=9\nWmaFormat=15\n[Hotkey]\nStartPreHotKey1=7\n");
-  MessageBoxAnswerer answerer;
-  TfrmOptions& d = OpenDialog();
-  EXPECT_EQ(d.cboxOggFreq->currentIndex(), -1);
-  ASSERT_EQ(answerer.Texts(), QStringList{QStringLiteral("'' is not a valid integer value")});
-  // The WAV step ran, the OGG step stopped at its rate, the rest never ran.
-  EXPECT_EQ(TGlobeVar.FWavFreq, 44100);
-  EXPECT_EQ(TGlobeVar.FOggFreq, 0);
-  EXPECT_EQ(TGlobeVar.FWmaFormat, 0);
-  EXPECT_FALSE(TGlobeVar.FStartUse1);
+// What the apply gave, every field the recording, the hotkeys and the mail read.
+QStringList applied() {
+  const TGlobeVarState& g = TGlobeVar;
+  QStringList out;
+  for (int v : {g.FWavFreq, g.FWavChannels, g.FWavBits, g.FOggFreq, g.FOggChannels, g.FOggBitRate, g.FWmaFormat,
+                g.FVolumeLevel, g.FVolumeTime, g.FTimeMinute, g.FTimeSecond})
+    out << QString::number(v);
+  for (const THotkey& k : {g.FStartHotkey1, g.FStartHotkey2, g.FStopHotkey1, g.FStopHotkey2})
+    out << QStringLiteral("%1+%2+%3").arg(k.Modifier1).arg(k.Modifier2).arg(k.KeyCode);
+  for (bool b : {g.FStartUse1, g.FStartUse2, g.FStopUse1, g.FStopUse2, g.FVolumeStop, g.FTimeStop, g.FUseDate,
+                 g.FOverwrite, g.FConvertSaveToOriginal, g.FConvertOverwrite})
+    out << QString::number(b);
+  return out << g.FOutputPath << g.FPreName << g.FPosName << g.FConvertOutputPath << g.FMailSubject << g.FMailBody;
+}
 
+// A damaged settings file must not stop every recording: a list whose index is
+// outside it takes its design item, the rest applies as well, and the next save
+// writes a valid index. A list whose item gives a number still says so.
+TEST_F(OptionsFixture, AnIndexOutsideItsListTakesItsDesignItemAndTheRestApplies) {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* list;  // the list's name
+    int design;
+    bool message;
+  };
+  const Case cases[] = {
+      {"OutputFormat", "WavFreq", "cboxWavFreq", 5, true},
+      {"OutputFormat", "WavChannels", "cboxWavChannels", 1, false},
+      {"OutputFormat", "WavSampleRate", "cboxWavSampleRate", 1, true},
+      {"OutputFormat", "MP3Freq", "cboxMP3Freq", 1, false},
+      {"OutputFormat", "MP3Channels", "cboxMP3Channels", 1, false},
+      {"OutputFormat", "MP3EncoderQuality", "cboxMP3EncoderQuality", 0, false},
+      {"OutputFormat", "MP3BitRate", "cboxMP3BitRate", 6, false},
+      {"OutputFormat", "MP3MaxBitRate", "cboxMP3MaxBitRate", 6, false},
+      {"OutputFormat", "MP3VBRQuality", "cboxMP3VBRQuality", 0, false},
+      {"OutputFormat", "OggFreq", "cboxOggFreq", 1, true},
+      {"OutputFormat", "OggChannels", "cboxOggChannels", 1, false},
+      {"OutputFormat", "OggBitRate", "cboxOggBitRate", 6, true},
+      {"OutputFormat", "WmaFormat", "cboxWmaFormat", 14, false},
+      {"Hotkey", "StartPreHotKey1", "comboxStartPre1", 1, false},
+      {"Hotkey", "StartHotKey1", "comboxStart1", 28, false},
+      {"Hotkey", "StartPreHotKey2", "comboxStartPre2", 0, false},
+      {"Hotkey", "StartHotKey2", "comboxStart2", 55, false},
+      {"Hotkey", "StopPreHotKey1", "comboxStopPre1", 1, false},
+      {"Hotkey", "StopHotKey1", "comboxStop1", 29, false},
+      {"Hotkey", "StopPreHotKey2", "comboxStopPre2", 0, false},
+      {"Hotkey", "StopHotKey2", "comboxStop2", 56, false},
+  };
+  WriteAll(SettingsFile(), defaultsFile(folder_));
+  OpenDialog();
+  const QStringList defaults = applied();
+  CloseDialog();
+  for (const Case& c : cases) {
+    for (int bad : {99, -1}) {
+      SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(bad));
+      QByteArray file = defaultsFile(folder_);
+      const QByteArray line = QByteArray(c.key) + '=' + QByteArray::number(c.design) + '\n';
+      ASSERT_TRUE(file.contains('\n' + line));
+      file.replace('\n' + line, '\n' + QByteArray(c.key) + '=' + QByteArray::number(bad) + '\n');
+      WriteAll(SettingsFile(), file);
+      GlobeVarInitialize();
+      TGlobeVar.FProgramFolder = folder_;
+      MessageBoxAnswerer answerer;
+      TfrmOptions& d = OpenDialog();
+      EXPECT_EQ(answerer.Texts(),
+                c.message ? QStringList{QStringLiteral("'' is not a valid integer value")} : QStringList{});
+      QComboBox* list = d.findChild<QComboBox*>(QLatin1String(c.list));
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->currentIndex(), c.design);
+      EXPECT_EQ(applied(), defaults);
+      CloseDialog();  // saves on its way out
+      EXPECT_EQ(TIniFile(SettingsFile()).ReadInteger(QLatin1String(c.section), QLatin1String(c.key), -7), c.design);
+    }
+  }
+}
+
+// OK runs the same apply: the message, then the dialog stays open, with every
+// setting applied and the list on its design item, so the next OK closes it.
+TEST_F(OptionsFixture, OkWithAListWithoutItemAppliesTheRestAndKeepsTheDialogOpen) {
+  TfrmOptions& d = OpenDialog();
   d.Show();
-  d.edPreName->setText(QStringLiteral("kept"));
-  answerer.Clear();
+  d.cboxOggFreq->setCurrentIndex(-1);
+  d.edPreName->setText(QStringLiteral("take"));
+  MessageBoxAnswerer answerer;
   d.btnOptionOk->click();
   EXPECT_EQ(answerer.Texts(), QStringList{QStringLiteral("'' is not a valid integer value")});
   EXPECT_TRUE(d.isVisible());
-  // The index is saved as -1 only when a save runs; OK's save was skipped.
-  EXPECT_EQ(TIniFile(SettingsFile()).ReadInteger(QStringLiteral("OutputFormat"), QStringLiteral("OggFreq"), 0), 9);
-  d.btnOptionCancel->click();
-  EXPECT_FALSE(d.isVisible());
-  EXPECT_EQ(d.edPreName->text(), QStringLiteral("kept"));  // OK had started: nothing is put back
-
-  // With the rate chosen again the rest applies: WMA index 15 gives 13, a
-  // modifier index outside its list gives a combination that never fires.
-  d.cboxOggFreq->setCurrentIndex(2);
-  d.Show();
+  EXPECT_EQ(d.cboxOggFreq->currentIndex(), 1);
+  EXPECT_EQ(TGlobeVar.FOggFreq, 44100);
+  EXPECT_EQ(TGlobeVar.FPreName, QStringLiteral("take"));
+  answerer.Clear();
   d.btnOptionOk->click();
+  EXPECT_TRUE(answerer.Texts().isEmpty());
   EXPECT_FALSE(d.isVisible());
-  EXPECT_EQ(TGlobeVar.FOggFreq, 48000);
-  EXPECT_EQ(TGlobeVar.FWmaFormat, 13);
-  expectHotkey(TGlobeVar.FStartHotkey1, 0, 0, 0);
-  EXPECT_TRUE(TGlobeVar.FStartUse1);
-  EXPECT_EQ(TIniFile(SettingsFile()).ReadInteger(QStringLiteral("OutputFormat"), QStringLiteral("WmaFormat"), 0), -1);
+  EXPECT_EQ(TIniFile(SettingsFile()).ReadInteger(QStringLiteral("OutputFormat"), QStringLiteral("OggFreq"), -7), 1);
 }
 
 TEST_F(OptionsFixture, EveryCloseButOkPutsBackWhatWasShown) {

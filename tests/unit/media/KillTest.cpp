@@ -1,0 +1,99 @@
+// A recording killed at any moment: a child process writes blocks through the
+// real file control as the recorder does and is killed with SIGKILL; what is
+// on the disk decodes to all it was handed but at most the block being written,
+// and a WAV header tells the sound present to within a second.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "MediaTestSupport.h"
+
+using namespace media_test;
+
+namespace {
+
+constexpr int kRate = 44100, kChannels = 2;
+constexpr std::int64_t kBlockFrames = kRate / 5;  // 200 ms, as captured
+
+struct KillCase {
+  const char* ext;
+  int killAfter;  // blocks the child has reported written
+};
+
+// Forks a writer and kills it once it has reported killAfter blocks; returns
+// the number of blocks it reported in all.
+int WriteAndKill(const QString& path, const KillCase& c) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const Values tone = Tone(kRate, kChannels, 12.0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    auto file = MakeFile();
+    const std::string ext = c.ext;
+    if (ext == "wav") file->SetWavFormat(kRate, kChannels, 16);
+    if (ext == "ogg") file->SetOggFormat(kRate, kChannels, 128, 0, 0, 0);
+    if (ext == "wma") file->SetWmaFormat(13);
+    file->CreateForWrite(path, 0);
+    if (file->LastFileError() != 0) _exit(2);
+    const std::size_t block = std::size_t(kBlockFrames * kChannels);
+    for (int n = 1; std::size_t(n) * block <= tone.size(); ++n) {
+      file->WriteBlock(TSampleBlock(tone.data() + (n - 1) * block, block));
+      if (write(fds[1], &n, sizeof n) != sizeof n) _exit(3);
+      usleep(2000);
+    }
+    pause();
+    _exit(0);
+  }
+  close(fds[1]);
+  int last = 0, n = 0;
+  while (last < c.killAfter && read(fds[0], &n, sizeof n) == sizeof n) last = n;
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  while (read(fds[0], &n, sizeof n) == sizeof n) last = n;  // reported before it died
+  close(fds[0]);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << status;
+  return last;
+}
+
+class Killed : public testing::TestWithParam<KillCase> {};
+
+TEST_P(Killed, FileHoldsAllButTheLastBlock) {
+  const KillCase c = GetParam();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("rec.") + c.ext);
+  const int reported = WriteAndKill(path, c);
+  ASSERT_GE(reported, c.killAfter);
+
+  const Values decoded = DecodeWithFfmpeg(path, kChannels);
+  const std::int64_t frames = std::int64_t(decoded.size()) / kChannels;
+  EXPECT_GE(frames, (reported - 1) * kBlockFrames) << reported << " blocks reported";
+  EXPECT_LE(frames, (reported + 1) * kBlockFrames) << reported << " blocks reported";
+
+  if (std::string(c.ext) == "wav") {
+    const WavSizes sizes = ReadWavSizes(path);
+    ASSERT_GT(sizes.dataStart, 0);
+    EXPECT_NE(sizes.riff, 0xFFFFFFFFll);
+    EXPECT_NE(sizes.data, 0xFFFFFFFFll);
+    EXPECT_EQ(sizes.riff, sizes.data + sizes.dataStart - 8);
+    const std::int64_t present = QFileInfo(path).size() - sizes.dataStart;
+    const std::int64_t second = std::int64_t(kRate) * kChannels * 2;
+    EXPECT_LE(sizes.data, present);
+    EXPECT_LE(present - sizes.data, second) << "the header lags the sound";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFormatAtSeveralMoments, Killed,
+                         testing::Values(KillCase{"wav", 3}, KillCase{"wav", 12}, KillCase{"wav", 31},
+                                         KillCase{"ogg", 3}, KillCase{"ogg", 12}, KillCase{"ogg", 31},
+                                         KillCase{"wma", 3}, KillCase{"wma", 12}, KillCase{"wma", 31}),
+                         [](const testing::TestParamInfo<KillCase>& info) {
+                           return std::string(info.param.ext) + "_After" + std::to_string(info.param.killAfter);
+                         });
+
+}  // namespace
