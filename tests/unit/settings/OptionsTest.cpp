@@ -230,9 +230,10 @@ TEST_F(OptionsFixture, EveryLineTheProgramDoesNotOwnSurvivesStartAndExit) {
   EXPECT_EQ(d.edPosName->text(), QStringLiteral("été"));
   EXPECT_EQ(d.edSubject->text(), QStringLiteral("Hello"));
 
-  // OK stores the one changed value as typed, in one write of each file.
+  // OK stores the two changed values as typed, in one write of each file.
   d.Show();
   d.edPreName->setText(QStringLiteral(" two "));
+  d.edSubject->setText(QStringLiteral(" Hi there "));
   d.btnOptionOk->click();
   const auto settings = events.Take(QStringLiteral("MarbinCfg.ini"));
   EXPECT_EQ(settings.opens, 1);
@@ -240,7 +241,7 @@ TEST_F(OptionsFixture, EveryLineTheProgramDoesNotOwnSurvivesStartAndExit) {
   EXPECT_EQ(settings.writes, 0);
   EXPECT_EQ(events.Take(QStringLiteral("Current.cqs")).replaces, 1);
   QByteArray saved = file;
-  saved.replace("PreName=  take two  \r\n", "PreName= two \r\n");
+  saved.replace("PreName=  take two  \r\n", "PreName= two \r\n").replace("Subject=Hello\n", "Subject= Hi there \n");
   EXPECT_EQ(ReadAll(SettingsFile()).toStdString(), saved.toStdString());
 
   events.Take(QStringLiteral("MarbinCfg.ini"));
