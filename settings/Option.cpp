@@ -562,6 +562,7 @@ void TfrmOptions::SaveSettings() {
 
   ini.WriteString(kMail, QStringLiteral("Subject"), edSubject->text());
   ini.WriteString(kMail, QStringLiteral("Body"), hexOfBytes(memoText(memoBody).toUtf8()));
+  ini.UpdateFile();
 }
 
 void TfrmOptions::LoadSettings() {
@@ -848,20 +849,39 @@ void TfrmOptions::SaveScheduleFile(const QString& FileName) {
     put("Year", e.Year);
     put("DayOfWeek", e.DayOfWeek);
   }
-  TIniFile(FileName).ReplaceSection(kSchedule, values);
+  TIniFile file(FileName);
+  file.ReplaceSection(kSchedule, values);
+  file.UpdateFile();
 }
 
+namespace {
+
+// Entries up to the last one with a key of its own are the file's and all
+// read; those past it only stand for defaults and fill up to the bound.
+int scheduleEntriesToRead(const QStringList& keys, int number) {
+  static const char* const fields[] = {"Use",   "StartH", "StartM", "StartS", "StopH",    "StopM",
+                                       "StopS", "Day",    "Month",  "Year",   "DayOfWeek"};
+  int held = 0;
+  for (const QString& key : keys)
+    for (const char* field : fields) {
+      const QLatin1String name(field);
+      if (!key.startsWith(name, Qt::CaseInsensitive)) continue;
+      const QStringView index = QStringView(key).sliced(name.size());
+      // The index in decimal without leading zeros, as the keys are written.
+      bool ok = !index.isEmpty() && (index.size() == 1 || index[0] != u'0');
+      for (QChar c : index) ok = ok && c >= u'0' && c <= u'9';
+      const int i = ok ? index.toInt(&ok) : 0;
+      if (ok && i < number) held = std::max(held, i + 1);
+    }
+  return number <= 0 ? number : std::max(held, std::min(number, TfrmOptions::MaxScheduleEntries));
+}
+
+}  // namespace
+
 void TfrmOptions::LoadScheduleFile(const QString& FileName) {
-  // One read of the whole section; keys are matched without letter case.
-  QHash<QString, QString> keys;
-  for (auto& kv : TIniFile(FileName).ReadSectionValues(kSchedule)) keys.insert(kv.first.toLower(), kv.second);
-  auto read = [&](const QString& key, int missing) {
-    const auto it = keys.constFind(key);
-    int v = missing;
-    if (it == keys.cend() || !TIniFile::ParseInteger(it.value(), v)) return missing;
-    return v;
-  };
-  const int number = std::min(read(QStringLiteral("number"), 0), MaxScheduleEntries);
+  const TIniFile ini(FileName);
+  auto read = [&](const QString& key, int missing) { return ini.ReadInteger(kSchedule, key, missing); };
+  const int number = scheduleEntriesToRead(ini.ReadSection(kSchedule), read(QStringLiteral("Number"), 0));
   if (number <= 0) return;
   FWorkingSchedule.assign(std::size_t(number), TScheduleItem{});
   for (int i = 0; i < number; ++i) {

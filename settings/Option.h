@@ -49,7 +49,7 @@ class TfrmOptions : public TForm, public Ui::TfrmOptions {
   explicit TfrmOptions(QWidget* parent = nullptr);
   ~TfrmOptions() override;
 
-  // Most entries a schedule file is read with; the rest of a longer file is left out.
+  // Most entries a schedule file is read with, unless the file holds keys of more.
   static constexpr int MaxScheduleEntries = 10000;
 
   // The skin frame; the layout's controls lie in its client area.

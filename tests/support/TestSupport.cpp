@@ -1,10 +1,14 @@
 #include "TestSupport.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -82,6 +86,32 @@ QString ArtifactsFolder() {
   if (dir.isEmpty()) dir = QDir::tempPath() + QStringLiteral("/cantora-artifacts");
   QDir().mkpath(dir);
   return dir;
+}
+
+FolderEvents::FolderEvents(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+  if (fd_ >= 0) inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN | IN_MOVED_TO | IN_MODIFY);
+}
+
+FolderEvents::~FolderEvents() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FolderEvents::Counts FolderEvents::Take(const QString& name) {
+  // The kernel queues the events before the call that caused them returns.
+  alignas(inotify_event) char buffer[64 * 1024];
+  for (ssize_t n; fd_ >= 0 && (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += ssize_t(sizeof(inotify_event) + e->len);
+      if (!e->len) continue;
+      Counts& c = counts_[QFile::decodeName(e->name)];
+      c.opens += (e->mask & IN_OPEN) ? 1 : 0;
+      c.replaces += (e->mask & IN_MOVED_TO) ? 1 : 0;
+      c.writes += (e->mask & IN_MODIFY) ? 1 : 0;
+    }
+  const Counts c = counts_[name];
+  counts_.erase(name);
+  return c;
 }
 
 }  // namespace testing_support

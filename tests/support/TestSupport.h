@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QTimer;
@@ -42,6 +43,24 @@ bool ServicesPromised();
 
 // Folder where tests save pictures for a person to look at.
 QString ArtifactsFolder();
+
+// What happens to the files of a folder while it lives, counted by file name
+// through the kernel's file events: opens, renames onto the name, and writes
+// into the file itself.
+class FolderEvents {
+ public:
+  struct Counts {
+    int opens = 0, replaces = 0, writes = 0;
+  };
+  explicit FolderEvents(const QString& folder);
+  ~FolderEvents();
+  // The counts for that name since the last call for it.
+  Counts Take(const QString& name);
+
+ private:
+  int fd_ = -1;
+  std::map<QString, Counts> counts_;
+};
 
 }  // namespace testing_support
 

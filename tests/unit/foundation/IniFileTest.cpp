@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -7,6 +8,7 @@
 
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -22,19 +24,129 @@ void writeAll(const QString& path, const QByteArray& text) {
   f.write(text);
 }
 
+// Literal bytes, NULs included.
+template <std::size_t N>
+QByteArray bytes(const char (&text)[N]) {
+  return QByteArray(text, N - 1);
+}
+
 TEST(IniFile, AWriteChangesOnlyItsOwnKey) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("MarbinCfg.ini"));
-  writeAll(path, "[Mine]\nkeep=1\n\n; a note\nother=x y\n[OutputFormat]\nWavFreq=5\nWavChannels=1\n[Zeta]\nz=9\n");
+  const QByteArray before =
+      "[Mine]\nkeep=1\n\n; a note\nother=x y\n[OutputFormat]\nWavFreq=5\nWavChannels=1\n[Zeta]\nz=9\n";
+  writeAll(path, before);
   TIniFile ini(path);
   ini.WriteInteger(QStringLiteral("OutputFormat"), QStringLiteral("WavFreq"), 6);
   ini.WriteString(QStringLiteral("outputformat"), QStringLiteral("NewKey"), QStringLiteral("é ü"));
   ini.WriteBool(QStringLiteral("Mail"), QStringLiteral("On"), true);
+  // Writes wait for UpdateFile, and reads see them at once.
+  EXPECT_EQ(readAll(path), before.toStdString());
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("OUTPUTFORMAT"), QStringLiteral("wavfreq"), 0), 6);
+  ini.UpdateFile();
   EXPECT_EQ(readAll(path),
-            "[Mine]\nkeep=1\n\n; a note\nother=x y\n\n[OutputFormat]\nWavFreq=6\nWavChannels=1\n"
-            "NewKey=é ü\n\n[Zeta]\nz=9\n\n[Mail]\nOn=1\n");
+            "[Mine]\nkeep=1\n\n; a note\nother=x y\n[OutputFormat]\nWavFreq=6\nWavChannels=1\n"
+            "NewKey=é ü\n[Zeta]\nz=9\n\n[Mail]\nOn=1\n");
   EXPECT_EQ(ini.ReadString(QStringLiteral("MINE"), QStringLiteral("OTHER"), QString()), QStringLiteral("x y"));
   EXPECT_EQ(ini.ReadString(QStringLiteral("Outputformat"), QStringLiteral("newkey"), QString()), QStringLiteral("é ü"));
+  // Changes that nobody writes out are dropped with the object.
+  {
+    TIniFile dropped(path);
+    dropped.WriteInteger(QStringLiteral("Zeta"), QStringLiteral("z"), 1);
+  }
+  EXPECT_EQ(TIniFile(path).ReadInteger(QStringLiteral("Zeta"), QStringLiteral("z"), 0), 9);
+}
+
+// Each kind of line and byte a hand-edited file may hold, the writes made to
+// it, and the file those writes must leave, byte for byte.
+TEST(IniFile, WritesKeepEveryByteTheyDoNotChange) {
+  struct Write {
+    const char *section, *key, *value;
+  };
+  struct Case {
+    const char* what;
+    QByteArray file;
+    std::vector<Write> writes;
+    QByteArray saved;
+  };
+  const Case cases[] = {
+      {"comments in and after sections",
+       "; top\n[A]\n; inside\nk=1\n; after k\n\n; before B\n[B]\nx=1\n; last\n",
+       {{"A", "k", "2"}, {"A", "n", "3"}, {"B", "x", "4"}},
+       "; top\n[A]\n; inside\nk=2\nn=3\n; after k\n\n; before B\n[B]\nx=4\n; last\n"},
+      {"lines without \"=\"",
+       "[A]\njust words\nk=1\n[not a section\n#k=commented\n",
+       {{"A", "k", "2"}, {"A", "m", "1"}},
+       "[A]\njust words\nk=2\nm=1\n[not a section\n#k=commented\n"},
+      {"blank lines", "\n\n[A]\n\nk=1\n\n\n", {{"A", "k", "2"}, {"A", "new", "x"}}, "\n\n[A]\n\nk=2\nnew=x\n\n\n"},
+      {"CR LF line ends",
+       "[A]\r\nk=1\r\n[B]\r\nx=1\r\n",
+       {{"A", "k", "2"}, {"A", "m", "3"}, {"C", "c", "1"}},
+       "[A]\r\nk=2\r\nm=3\r\n[B]\r\nx=1\r\n\r\n[C]\r\nc=1\r\n"},
+      {"mixed line ends", "[A]\r\nk=1\nj=1\r\n", {{"A", "j", "2"}, {"A", "n", "1"}}, "[A]\r\nk=1\nj=2\r\nn=1\r\n"},
+      {"no line end at the end", "[A]\nk=1", {{"A", "k", "2"}}, "[A]\nk=2"},
+      {"a key after a last line without line end", "[A]\nk=1", {{"A", "m", "2"}}, "[A]\nk=1\nm=2\n"},
+      {"byte-order mark", "\xEF\xBB\xBF[A]\nk=1\n", {{"A", "k", "2"}}, "\xEF\xBB\xBF[A]\nk=2\n"},
+      {"Latin-1 bytes", "[A]\nname=Gr\xFC\xDF\nk=1\n", {{"A", "k", "2"}}, "[A]\nname=Gr\xFC\xDF\nk=2\n"},
+      {"NUL bytes in a line",
+       bytes("[A]\nnote=a\0b\nk=1\n\0\n[B]\nx=1\n"),
+       {{"A", "k", "2"}, {"B", "x", "2"}},
+       bytes("[A]\nnote=a\0b\nk=2\n\0\n[B]\nx=2\n")},
+      {"duplicate keys", "[A]\nk=first\nK=second\n", {{"A", "k", "new"}}, "[A]\nk=new\nK=second\n"},
+      {"blanks around an untouched value", "[A]\nFoo=  bar  \nk=1\n", {{"A", "k", "2"}}, "[A]\nFoo=  bar  \nk=2\n"},
+      {"blanks around a written value",
+       "[OutputPath]\nPreName=old\n",
+       {{"OutputPath", "PreName", "  take two  "}, {"Mail", "Subject", " Share "}},
+       "[OutputPath]\nPreName=  take two  \n\n[Mail]\nSubject= Share \n"},
+      {"the key's own spelling and blanks before \"=\"", "[a]\n  K = 1\n", {{"A", "k", "2"}}, "[a]\n  K =2\n"},
+      {"a value that reads back as written",
+       "[A]\nk = 1 \nname=Gr\xFC\xDF\n",
+       {{"A", "k", "1"}, {"A", "name", "Grüß"}},
+       "[A]\nk = 1 \nname=Gr\xFC\xDF\n"},
+      {"a section in two places",
+       "[A]\nk=1\n[B]\n[a]\nm=1\n",
+       {{"A", "m", "2"}, {"A", "n", "3"}},
+       "[A]\nk=1\nn=3\n[B]\n[a]\nm=2\n"},
+      {"keys before the first section", "top=1\n[A]\nk=1\n", {{"A", "top", "2"}}, "top=1\n[A]\nk=1\ntop=2\n"},
+      {"a new file", "", {{"A", "k", "1"}, {"B", "x", "2"}}, "[A]\nk=1\n\n[B]\nx=2\n"},
+  };
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("MarbinCfg.ini"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(path);
+    if (!c.file.isEmpty()) writeAll(path, c.file);
+    TIniFile ini(path);
+    for (const Write& w : c.writes) ini.WriteString(w.section, w.key, QString::fromUtf8(w.value));
+    ini.UpdateFile();
+    EXPECT_EQ(readAll(path), c.saved.toStdString());
+    // What was written reads back from the file exactly as given.
+    const TIniFile again(path);
+    for (const Write& w : c.writes)
+      EXPECT_EQ(again.ReadString(w.section, w.key, "?"), QString::fromUtf8(w.value).trimmed());
+  }
+}
+
+TEST(IniFile, ReadsValuesAsTheProfileFunctionsDo) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("a.ini"));
+  writeAll(path, bytes("\xEF\xBB\xBFtop=no section\n[S]\nFoo=  bar  \nk=first\nk=second\nnul=a\0b\n; c=comment\n"
+                       "eq=a=b\nlatin=Gr\xFC\xDF\nutf8=Gr\xC3\xBC\xC3\x9F\n[ T ] note\n\tTab\t=\tx y\t\n") +
+                     "long=" + QByteArray(3000, 'x') + "\n");
+  const TIniFile ini(path);
+  struct Case {
+    const char *section, *key;
+    QString value;
+  };
+  const Case cases[] = {
+      {"S", "foo", QStringLiteral("bar")},          {"s", "K", QStringLiteral("first")},
+      {"S", "nul", QString::fromLatin1("a\0b", 3)}, {"S", "c", QStringLiteral("?")},
+      {"S", "eq", QStringLiteral("a=b")},           {"S", "latin", QStringLiteral("Grüß")},
+      {"S", "utf8", QStringLiteral("Grüß")},        {"S", "top", QStringLiteral("?")},
+      {"T", "tab", QStringLiteral("x y")},          {"T", "long", QString(TIniFile::MaxValueLength, QLatin1Char('x'))},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ini.ReadString(c.section, c.key, "?"), c.value) << c.section << "." << c.key;
+  EXPECT_EQ(ini.ReadSection("S"), (QStringList{"Foo", "k", "k", "nul", "eq", "latin", "utf8"}));
 }
 
 TEST(IniFile, ReadsNumbersAsTheProfileFunctionsDo) {
@@ -59,16 +171,50 @@ TEST(IniFile, ReadsNumbersAsTheProfileFunctionsDo) {
 TEST(IniFile, ReplacingASectionKeepsItsPlaceAndLeavesNoKeysBehind) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("Current.cqs"));
-  writeAll(path, "[Before]\nb=1\n[Schedule]\nNumber=3\nUse0=1\nUse1=1\nUse2=0\n[After]\na=2\n");
+  writeAll(path,
+           "[Before]\nb=1\n[Schedule]\n; mine\nNumber=3\nUse0=1\nUse1=1\nUse2=0\n\n[After]\na=2\n[schedule]\nUse3=1\n");
   TIniFile ini(path);
   ini.ReplaceSection(QStringLiteral("Schedule"), {{"Number", "1"}, {"Use0", "0"}});
-  EXPECT_EQ(readAll(path), "[Before]\nb=1\n\n[Schedule]\nNumber=1\nUse0=0\n\n[After]\na=2\n");
-  const auto values = ini.ReadSectionValues(QStringLiteral("Schedule"));
+  ini.UpdateFile();
+  EXPECT_EQ(readAll(path), "[Before]\nb=1\n[Schedule]\n; mine\nNumber=1\nUse0=0\n\n[After]\na=2\n[schedule]\n");
+  const auto values = TIniFile(path).ReadSectionValues(QStringLiteral("Schedule"));
   ASSERT_EQ(values.size(), 2u);
   EXPECT_EQ(values[1].first, QStringLiteral("Use0"));
   ini.EraseSection(QStringLiteral("Before"));
-  EXPECT_FALSE(ini.SectionExists(QStringLiteral("Before")));
-  EXPECT_TRUE(ini.SectionExists(QStringLiteral("After")));
+  ini.DeleteKey(QStringLiteral("After"), QStringLiteral("A"));
+  ini.UpdateFile();
+  EXPECT_EQ(readAll(path), "[Schedule]\n; mine\nNumber=1\nUse0=0\n\n[After]\n[schedule]\n");
+}
+
+// Forty writes cost one read of the file and one rename onto it; the file
+// is never written in place, so a reader never sees half of it.
+TEST(IniFile, ASaveIsOneReadAndOneAtomicReplace) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("MarbinCfg.ini"));
+  writeAll(path, "; mine\n[OutputFormat]\nWavFreq=5\n");
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+  testing_support::FolderEvents events(dir.path());
+  TIniFile ini(path);
+  for (int i = 0; i < 40; ++i) {
+    ini.WriteInteger(QStringLiteral("OutputFormat"), QStringLiteral("Key%1").arg(i), i);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("OutputFormat"), QStringLiteral("WavFreq"), 0), 5);
+  }
+  ini.UpdateFile();
+  const auto counts = events.Take(QStringLiteral("MarbinCfg.ini"));
+  EXPECT_EQ(counts.opens, 1);
+  EXPECT_EQ(counts.replaces, 1);
+  EXPECT_EQ(counts.writes, 0);
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);  // the new file keeps the old one's permissions
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("MarbinCfg.ini")});
+  // Nothing changed, nothing written.
+  ini.WriteInteger(QStringLiteral("OutputFormat"), QStringLiteral("WavFreq"), 5);
+  ini.UpdateFile();
+  EXPECT_EQ(events.Take(QStringLiteral("MarbinCfg.ini")).replaces, 0);
 }
 
 TEST(IniFile, AFailedWriteSaysWhereAndKeepsTheFile) {
@@ -83,13 +229,21 @@ TEST(IniFile, AFailedWriteSaysWhereAndKeepsTheFile) {
   TIniFile ini(path);
   try {
     ini.WriteString(QStringLiteral("Mail"), QStringLiteral("Subject"), QStringLiteral("Share"));
+    ini.UpdateFile();
     FAIL() << "the write should fail";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("Unable to write to ") + path);
   }
   // A missing folder fails the same way.
-  const QString missing = dir.filePath(QStringLiteral("gone/MarbinCfg.ini"));
-  EXPECT_THROW(TIniFile(missing).WriteInteger("A", "b", 1), Exception);
+  TIniFile gone(dir.filePath(QStringLiteral("gone/MarbinCfg.ini")));
+  gone.WriteInteger("A", "b", 1);
+  EXPECT_THROW(gone.UpdateFile(), Exception);
+  // A value of two lines is refused before it can make a second key.
+  const QString kept = dir.filePath(QStringLiteral("kept.ini"));
+  writeAll(kept, "[A]\nk=1\n");
+  TIniFile two(kept);
+  EXPECT_THROW(two.WriteString("A", "k", "1\n[B]"), Exception);
+  EXPECT_EQ(readAll(kept), "[A]\nk=1\n");
 }
 
 }  // namespace

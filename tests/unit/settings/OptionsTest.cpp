@@ -192,6 +192,64 @@ TEST_F(OptionsFixture, AChangedFileLoadsAppliesAndSavesBackAsItWas) {
   EXPECT_EQ(ReadAll(SettingsFile()).toStdString(), kChangedFile.toStdString());
 }
 
+namespace {
+
+// Literal bytes, NULs included.
+template <std::size_t N>
+QByteArray bytes(const char (&text)[N]) {
+  return QByteArray(text, N - 1);
+}
+
+// Every key of the program in a hand-edited file, among lines it does not own.
+QByteArray handEditedFile(const QString& folder) {
+  QByteArray f = defaultsFile(folder);
+  f.replace("WavFreq=5\n", "WavFreq = 5\r\nWavFreq=2\r\nComment without equals\r\n");
+  f.replace("WavChannels=1\n", "wavchannels=1\n\t; indented comment\nFoo=  bar  \r\n");
+  // The keys after a NUL byte are read as well.
+  f.replace("\n\n[Hotkey]\n", "\n\n[Foreign]\r\nLatin=Gr\xFC\xDF\r\n" + bytes("Nul=a\0b\r\n\0\r\n") + "[Hotkey]\r\n");
+  f.replace("StartHotKey1=28\n", "StartHotKey1=30\n");
+  f.replace("VolumeLevel=5\n", "VolumeLevel=40\n");
+  f.replace("PreName=\n", "PreName=  take two  \r\n");
+  f.replace("PosName=\n", "PosName=\xE9t\xE9\r\n");
+  f.replace("Subject=Share\n", "Subject=Hello\n");
+  return "\xEF\xBB\xBF; Cantora settings, edited by hand\r\n\r\n" + f + "; the end\r\nno line end";
+}
+
+}  // namespace
+
+TEST_F(OptionsFixture, EveryLineTheProgramDoesNotOwnSurvivesStartAndExit) {
+  const QByteArray file = handEditedFile(folder_);
+  WriteAll(SettingsFile(), file);
+  testing_support::FolderEvents events(folder_);
+  TfrmOptions& d = OpenDialog();
+  EXPECT_EQ(events.Take(QStringLiteral("MarbinCfg.ini")).opens, 1);  // one read for the whole load
+  EXPECT_EQ(d.cboxWavFreq->currentIndex(), 5);                       // the first of two keys
+  EXPECT_EQ(d.comboxStart1->currentIndex(), 30);
+  EXPECT_EQ(d.udVolumeLevel->Position(), 40);
+  EXPECT_EQ(d.edPreName->text(), QStringLiteral("take two"));
+  EXPECT_EQ(d.edPosName->text(), QStringLiteral("été"));
+  EXPECT_EQ(d.edSubject->text(), QStringLiteral("Hello"));
+
+  // OK stores the two changed values as typed, in one write of each file.
+  d.Show();
+  d.edPreName->setText(QStringLiteral(" two "));
+  d.edSubject->setText(QStringLiteral(" Hi there "));
+  d.btnOptionOk->click();
+  const auto settings = events.Take(QStringLiteral("MarbinCfg.ini"));
+  EXPECT_EQ(settings.opens, 1);
+  EXPECT_EQ(settings.replaces, 1);
+  EXPECT_EQ(settings.writes, 0);
+  EXPECT_EQ(events.Take(QStringLiteral("Current.cqs")).replaces, 1);
+  QByteArray saved = file;
+  saved.replace("PreName=  take two  \r\n", "PreName= two \r\n").replace("Subject=Hello\n", "Subject= Hi there \n");
+  EXPECT_EQ(ReadAll(SettingsFile()).toStdString(), saved.toStdString());
+
+  events.Take(QStringLiteral("MarbinCfg.ini"));
+  CloseDialog();  // the exit save finds nothing to change
+  EXPECT_EQ(events.Take(QStringLiteral("MarbinCfg.ini")).replaces, 0);
+  EXPECT_EQ(ReadAll(SettingsFile()).toStdString(), saved.toStdString());
+}
+
 TEST_F(OptionsFixture, OddValuesLoadAsTheirMissingValue) {
   WriteAll(SettingsFile(),
            "[OutputFormat]\nWavFreq=abc\nOggBitRate=0x1\n[Hotkey]\nStartHotKey1=R\n"

@@ -155,6 +155,44 @@ TEST_F(ScheduleFixture, AHugeNumberLoadsOnlyUpToTheBound) {
   EXPECT_EQ(d.WorkingSchedule().back().Year, 2004);
 }
 
+// Entries up to the last one with a key of its own are the file's; the ones
+// after it stand only for defaults and fill up to the bound, no further.
+TEST_F(ScheduleFixture, NoEntryTheFileHoldsIsLost) {
+  QByteArray many = "Number=10005\n";
+  for (int i = 0; i < 10005; ++i) many += "StartH" + QByteArray::number(i) + '=' + QByteArray::number(i % 24) + '\n';
+  struct Case {
+    const char* what;
+    QByteArray keys;
+    std::size_t entries;
+    std::size_t probe;  // an entry and its start hour
+    int startH;
+  };
+  const Case cases[] = {
+      {"Number 2 with the first entry's keys only", "Number=2\nStartH0=5\n", 2, 1, 0},
+      {"10,005 entries of the file's own", many, 10005, 10004, 10004 % 24},
+      {"a lying Number with three entries", "Number=2147483647\nUse0=1\nStartH1=2\nDayOfWeek2=3\n", 10000, 1, 2},
+      {"an entry past the bound", "Number=2147483647\nStartH15000=7\n", 15001, 15000, 7},
+      {"a key past Number is no entry", "Number=5\nStartH20000=7\n", 5, 4, 0},
+      {"an index with a leading zero is no entry", "Number=20000\nStartH012000=7\n", 10000, 9999, 0},
+      {"key names in any case", "Number=2147483647\nstarth12000=7\n", 12001, 12000, 7},
+  };
+  TfrmOptions& d = OpenDialog();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteAll(CqsFile(), "[Schedule]\n" + c.keys);
+    d.LoadScheduleFile(CqsFile());
+    ASSERT_EQ(d.WorkingSchedule().size(), c.entries);
+    EXPECT_EQ(d.listSchedule->topLevelItemCount(), int(c.entries));
+    EXPECT_EQ(d.WorkingSchedule()[c.probe].StartH, c.startH);
+    EXPECT_EQ(d.WorkingSchedule().back().Year, c.keys.contains("Year") ? 0 : 2004);
+    // Saved back whole.
+    d.SaveScheduleFile(CqsFile());
+    const TIniFile saved(CqsFile());
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("Schedule"), QStringLiteral("Number"), 0), int(c.entries));
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("Schedule"), QStringLiteral("StartH%1").arg(c.probe), -1), c.startH);
+  }
+}
+
 TEST_F(ScheduleFixture, TheTagNamesTheRecurrence) {
   struct Case {
     TScheduleItem entry;
