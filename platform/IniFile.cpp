@@ -195,14 +195,14 @@ struct TIniFile::Document {
     return s;
   }
 
-  const std::vector<int>* sectionsNamed(const QString& Section) const {
-    const auto it = byName.constFind(folded(Section));
+  const std::vector<int>* sectionsNamed(const QString& Name) const {
+    const auto it = byName.constFind(folded(Name));
     return it == byName.cend() ? nullptr : &it.value();
   }
 
   // The first line of the key in the sections of that name.
-  bool find(const QString& Section, const QString& Ident, int& section, int& line) {
-    const std::vector<int>* all = sectionsNamed(Section);
+  bool find(const QString& Name, const QString& Ident, int& section, int& line) {
+    const std::vector<int>* all = sectionsNamed(Name);
     if (!all) return false;
     const QString key = folded(Ident);
     for (int s : *all) {

@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(EachFormatAtSeveralMoments, Killed,
                          testing::Values(KillCase{"wav", 3}, KillCase{"wav", 12}, KillCase{"wav", 31},
                                          KillCase{"ogg", 3}, KillCase{"ogg", 12}, KillCase{"ogg", 31},
                                          KillCase{"wma", 3}, KillCase{"wma", 12}, KillCase{"wma", 31}),
-                         [](const testing::TestParamInfo<KillCase>& info) {
-                           return std::string(info.param.ext) + "_After" + std::to_string(info.param.killAfter);
+                         [](const testing::TestParamInfo<KillCase>& tested) {
+                           return std::string(tested.param.ext) + "_After" + std::to_string(tested.param.killAfter);
                          });
 
 }  // namespace
