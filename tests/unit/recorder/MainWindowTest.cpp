@@ -185,26 +185,14 @@ TEST_F(FakeMainTest, ShowSetsUpThePlaybackControl) {
 // Help opens the pages in the program folder's "help" folder where nothing shows
 // the compiled file, and says so when the browser does not open either.
 TEST_F(FakeMainTest, HelpOpensThePagesOrSaysWhyNot) {
-  const QString tools = programFolder.path() + QStringLiteral("/tools"), log = tools + QStringLiteral("/opened");
-  QDir().mkpath(tools);
-  QFile open(tools + QStringLiteral("/xdg-open"));
-  ASSERT_TRUE(open.open(QIODevice::WriteOnly));
-  open.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n[ -e '%1.fails' ] && exit 3\nexit 0\n").arg(log).toUtf8());
-  open.close();
-  open.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  QFile::link(QStringLiteral("/bin/true"), tools + QStringLiteral("/xdg-mime"));  // names no viewer
-  const QByteArray path = qgetenv("PATH");
-  qputenv("PATH", tools.toLocal8Bit() + ':' + path);
+  testing_support::FakeDesktopOpener desktop;
   Start();
   MessageBoxAnswerer answer;
   frmMain->btnHelp->click();
-  QFile(log + QStringLiteral(".fails")).open(QIODevice::WriteOnly);
+  desktop.Fail();
   frmMain->muHelp1->trigger();
-  qputenv("PATH", path);
-  QFile opened(log);
-  ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
   const QString page = TGlobeVar.FProgramFolder + QStringLiteral("help/index.html");
-  EXPECT_EQ(QString::fromUtf8(opened.readAll()), page + '\n' + page + '\n');
+  EXPECT_EQ(desktop.Opened(), (QStringList{page, page}));
   EXPECT_EQ(answer.Texts(), QStringList{"No program to show the help file was found."});
 }
 
