@@ -1,39 +1,44 @@
 #include "Mapi.h"
 
-#include <QEventLoop>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QUrl>
+
+#include "platform/Process.h"
 
 namespace {
-QString xdgEmail() { return QStandardPaths::findExecutable(QStringLiteral("xdg-email")); }
+QString xdgEmail() { return FindProgram(QStringLiteral("xdg-email")); }
+
+// UTF-8 bytes with everything but the unreserved characters percent-encoded;
+// every line break (CR LF, a lone LF or a lone CR) becomes one %0D%0A.
+QByteArray encoded(QString text, const QByteArray& keep = {}) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n').replace('\n', QStringLiteral("\r\n"));
+  return QUrl::toPercentEncoding(text, keep);
+}
 }  // namespace
+
+QString MailtoUri(const TMapiMessage& msg) {
+  QByteArrayList to, fields;
+  for (const TMapiRecipDesc& r : msg.lpRecips) {
+    QString address = r.lpszAddress;
+    if (address.startsWith(QStringLiteral("SMTP:"), Qt::CaseInsensitive)) address = address.mid(5);
+    // "@" separates the address's parts and stays as it is; anything else goes as typed.
+    if (!address.isEmpty()) to << encoded(address, "@");
+  }
+  if (!msg.lpszSubject.isEmpty()) fields << "subject=" + encoded(msg.lpszSubject);
+  if (!msg.lpszNoteText.isEmpty()) fields << "body=" + encoded(msg.lpszNoteText);
+  // The file's path as it is, the way xdg-email writes its own --attach option:
+  // Thunderbird (through xdg-email), Evolution and KMail take a plain path.
+  for (const TMapiFileDesc& f : msg.lpFiles) fields << "attach=" + encoded(f.lpszPathName);
+  QByteArray uri = "mailto:" + to.join(',');
+  if (!fields.isEmpty()) uri += '?' + fields.join('&');
+  return QString::fromLatin1(uri);
+}
 
 bool SimpleMapiInstalled() { return !xdgEmail().isEmpty(); }
 
 std::uint32_t MAPISendMail(std::uintptr_t, HWND, const TMapiMessage& msg, std::uint32_t, std::uint32_t) {
   const QString program = xdgEmail();
   if (program.isEmpty()) return MAPI_USER_ABORT;
-
-  // An argument list, never a shell: subject, body and paths go through as they are.
-  QStringList args{QStringLiteral("--utf8")};
-  if (!msg.lpszSubject.isEmpty()) args << QStringLiteral("--subject") << msg.lpszSubject;
-  if (!msg.lpszNoteText.isEmpty()) args << QStringLiteral("--body") << msg.lpszNoteText;
-  for (const TMapiFileDesc& f : msg.lpFiles) args << QStringLiteral("--attach") << f.lpszPathName;
-  for (const TMapiRecipDesc& r : msg.lpRecips) {
-    QString address = r.lpszAddress;
-    if (address.startsWith(QStringLiteral("SMTP:"), Qt::CaseInsensitive)) address = address.mid(5);
-    if (!address.isEmpty()) args << address;
-  }
-
-  QProcess process;
-  process.setProcessChannelMode(QProcess::ForwardedChannels);
-  QEventLoop loop;
-  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-  QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
-    if (e == QProcess::FailedToStart) loop.quit();
-  });
-  process.start(program, args);
-  if (process.state() != QProcess::NotRunning) loop.exec();
-  if (process.exitStatus() != QProcess::NormalExit || process.error() == QProcess::FailedToStart) return MAPI_E_FAILURE;
-  return process.exitCode() == 0 ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
+  // One URI as one argument, never a shell: xdg-email passes a mailto: URI on
+  // as it is, so subject, body and paths arrive byte for byte.
+  return RunAndWait(program, {MailtoUri(msg)}) == 0 ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
 }

@@ -40,6 +40,10 @@ struct TMapiMessage {
 
 bool SimpleMapiInstalled();
 
+// The message as one mailto: URI: the recipients without "SMTP:", subject and
+// body percent-encoded from their UTF-8 bytes, each file an "attach" field.
+QString MailtoUri(const TMapiMessage& message);
+
 // Hands the message to the mail program and waits for it in a local event
 // loop, so timers and posted messages go on running meanwhile. 0 when the mail
 // program took the request; 1 when no mail program is installed; another MAPI

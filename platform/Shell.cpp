@@ -3,7 +3,37 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "platform/Application.h"
+#include "platform/Process.h"
+
 bool ShellOpen(HWND, const QString& target) {
   const QUrl url = target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
   return QDesktopServices::openUrl(url);
+}
+
+namespace {
+bool xdgOpen(const QString& path) {
+  const QString program = FindProgram(QStringLiteral("xdg-open"));
+  return !program.isEmpty() && RunAndWait(program, {path}) == 0;
+}
+
+// Asked first, because xdg-open hands a file nothing claims to the web browser.
+bool chmViewerPresent() {
+  const QString program = FindProgram(QStringLiteral("xdg-mime"));
+  QByteArray handler;
+  return !program.isEmpty() &&
+         RunAndWait(program,
+                    {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/vnd.ms-htmlhelp")},
+                    &handler) == 0 &&
+         !handler.trimmed().isEmpty();
+}
+}  // namespace
+
+bool OpenHelp(const QString& programFolder) {
+  if (chmViewerPresent() && xdgOpen(programFolder + QStringLiteral("TolvexHelp.chm"))) return true;
+  return xdgOpen(programFolder + QStringLiteral("help/index.html"));
+}
+
+void ShowHelp(const QString& programFolder) {
+  if (!OpenHelp(programFolder)) ShowMessage(QStringLiteral("No program to show the help file was found."));
 }

@@ -739,7 +739,7 @@ void TfrmPlayer::btnOptionClick() {
   if (frmOptions) frmOptions->ShowModal();
 }
 
-void TfrmPlayer::btnHelpClick() { ShellOpen(Handle(), TGlobeVar.FProgramFolder + QStringLiteral("TolvexHelp.chm")); }
+void TfrmPlayer::btnHelpClick() { ShowHelp(TGlobeVar.FProgramFolder); }
 
 void TfrmPlayer::btnHomeClick() { ShellOpen(Handle(), QStringLiteral(CANTORA_HOME_PAGE)); }
 

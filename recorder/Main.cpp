@@ -743,7 +743,7 @@ void TfrmMain::muMail1Click() { ShowOptionsOn(frmOptions->suiTabSheet8, nullptr)
 
 void TfrmMain::btnFolderClick() { ShellOpen(Handle(), TGlobeVar.FOutputPath); }
 void TfrmMain::muFolderClick() { btnFolderClick(); }
-void TfrmMain::btnHelpClick() { ShellOpen(Handle(), TGlobeVar.FProgramFolder + QStringLiteral("TolvexHelp.chm")); }
+void TfrmMain::btnHelpClick() { ShowHelp(TGlobeVar.FProgramFolder); }
 void TfrmMain::muHelp1Click() { btnHelpClick(); }
 void TfrmMain::muHomeClick() { ShellOpen(Handle(), QStringLiteral(CANTORA_HOME_PAGE)); }
 

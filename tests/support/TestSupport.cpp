@@ -58,6 +58,28 @@ MessageBoxAnswerer::MessageBoxAnswerer(int answer) : texts_(std::make_shared<QSt
 
 MessageBoxAnswerer::~MessageBoxAnswerer() { delete timer_; }
 
+FakeDesktopOpener::FakeDesktopOpener() : oldPath_(qgetenv("PATH")) {
+  QFile open(dir_.filePath(QStringLiteral("xdg-open")));
+  open.open(QIODevice::WriteOnly);
+  open.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1/opened'\n[ -e '%1/fails' ] && exit 3\nexit 0\n")
+                 .arg(dir_.path())
+                 .toUtf8());
+  open.close();
+  open.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QFile::link(QStringLiteral("/bin/true"), dir_.filePath(QStringLiteral("xdg-mime")));
+  qputenv("PATH", dir_.path().toLocal8Bit() + ':' + oldPath_);
+}
+
+FakeDesktopOpener::~FakeDesktopOpener() { qputenv("PATH", oldPath_); }
+
+void FakeDesktopOpener::Fail() { QFile(dir_.filePath(QStringLiteral("fails"))).open(QIODevice::WriteOnly); }
+
+QStringList FakeDesktopOpener::Opened() const {
+  QFile f(dir_.filePath(QStringLiteral("opened")));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
 QString RunCommand(const QString& program, const QStringList& args, int* exitCode) {
   QProcess p;
   p.start(program, args);

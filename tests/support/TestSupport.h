@@ -30,6 +30,21 @@ class MessageBoxAnswerer {
   QTimer* timer_;
 };
 
+// Stand-ins for the desktop's xdg-mime (naming no viewer for anything) and
+// xdg-open (noting each path it is asked to open; failing once Fail() is called),
+// first on the PATH while it lives.
+class FakeDesktopOpener {
+ public:
+  FakeDesktopOpener();
+  ~FakeDesktopOpener();
+  void Fail();
+  QStringList Opened() const;
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray oldPath_;
+};
+
 // A file written by the test runner's shell script helpers, or a command's output.
 QString RunCommand(const QString& program, const QStringList& args, int* exitCode = nullptr);
 

@@ -354,6 +354,20 @@ TEST_F(PlayerTest, AFileThatCannotBeOpenedSaysErrorAndStaysMarkedUntilStop) {
   EXPECT_EQ(State("broken.wav"), psIdle);
 }
 
+// Help opens the pages in the program folder's "help" folder where nothing shows
+// the compiled file, and says so when the browser does not open either.
+TEST_F(PlayerTest, HelpOpensThePagesOrSaysWhyNot) {
+  testing_support::FakeDesktopOpener desktop;
+  ShowPlayer();
+  MessageBoxAnswerer answer;
+  frmPlayer->btnHelp->click();
+  desktop.Fail();
+  frmPlayer->btnHelp->click();
+  const QString page = TGlobeVar.FProgramFolder + QStringLiteral("help/index.html");
+  EXPECT_EQ(desktop.Opened(), (QStringList{page, page}));
+  EXPECT_EQ(answer.Texts(), QStringList{"No program to show the help file was found."});
+}
+
 TEST_F(PlayerTest, PresetsAndFlatSetTheTwelveBands) {
   ShowPlayer();
   const float background[12] = {-147, -69, -15, 0, 0, 39, 27, 9, 9, 51, 69, 87};

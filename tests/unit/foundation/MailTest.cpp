@@ -54,40 +54,35 @@ class MailFixture : public ::testing::Test {
   QString log_;
 };
 
-TEST_F(MailFixture, RequestsBecomeTheMailProgramsArguments) {
+TEST_F(MailFixture, RequestsBecomeOneMailtoUri) {
   fakeXdgEmail();
   struct Case {
     QStringList fields;
     HWND parent;
-    QStringList args;
+    QString uri;
   };
   const Case cases[] = {
       // The way both windows send: no recipient, subject, body, one attachment.
       {{"to=", "subject=Share with you", "body=Hi\r\nthere", "attachment0=/rec/a b.wav"},
        1,
-       {"--utf8", "--subject", "Share with you", "--body", "Hi\r\nthere", "--attach", "/rec/a b.wav"}},
+       "mailto:?subject=Share%20with%20you&body=Hi%0D%0Athere&attach=%2Frec%2Fa%20b.wav"},
       // Empty subject and body: neither; the attachment is still there.
-      {{"subject=", "body=", "attachment0=/rec/x.ogg"}, 1, {"--utf8", "--attach", "/rec/x.ogg"}},
+      {{"subject=", "body=", "attachment0=/rec/x.ogg"}, 1, "mailto:?attach=%2Frec%2Fx.ogg"},
       // Attachment numbers 0 and 2 without 1: one attachment.
-      {{"attachment0=/a.wav", "attachment2=/c.wav"}, 1, {"--utf8", "--attach", "/a.wav"}},
-      {{"attachment0=/a.wav", "attachment1=/b.wav"}, 1, {"--utf8", "--attach", "/a.wav", "--attach", "/b.wav"}},
+      {{"attachment0=/a.wav", "attachment2=/c.wav"}, 1, "mailto:?attach=%2Fa.wav"},
+      {{"attachment0=/a.wav", "attachment1=/b.wav"}, 1, "mailto:?attach=%2Fa.wav&attach=%2Fb.wav"},
       // No attachment0: none at all.
-      {{"subject=S", "attachment1=/b.wav"}, 0, {"--utf8", "--subject", "S"}},
+      {{"subject=S", "attachment1=/b.wav"}, 0, "mailto:?subject=S"},
       // A recipient goes on without "SMTP:".
-      {{"to=friend@example.org", "subject=S"}, 1, {"--utf8", "--subject", "S", "friend@example.org"}},
+      {{"to=friend@example.org", "subject=S"}, 1, "mailto:friend@example.org?subject=S"},
+      {{"to=a b?c"}, 1, "mailto:a%20b%3Fc"},
       // Names without letter case; the first entry of a name counts.
-      {{"SUBJECT=First", "subject=Second", "Attachment0=/a.wav"},
-       1,
-       {"--utf8", "--subject", "First", "--attach", "/a.wav"}},
-      // Text that a shell would take apart goes through untouched.
-      {{"subject=$(rm -rf /); `x` 'q' \"d\"", "attachment0=/tmp/;ls *.wav"},
-       1,
-       {"--utf8", "--subject", "$(rm -rf /); `x` 'q' \"d\"", "--attach", "/tmp/;ls *.wav"}},
+      {{"SUBJECT=First", "subject=Second", "Attachment0=/a.wav"}, 1, "mailto:?subject=First&attach=%2Fa.wav"},
   };
   for (const Case& c : cases) {
     QFile::remove(log_);
     EXPECT_EQ(SendMail(c.parent, c.fields), 0u) << c.fields.join('|').toStdString();
-    EXPECT_EQ(handedOn(), c.args) << c.fields.join('|').toStdString();
+    EXPECT_EQ(handedOn(), QStringList{c.uri}) << c.fields.join('|').toStdString();
   }
 }
 
@@ -100,20 +95,64 @@ TEST_F(MailFixture, FailuresAreResultCodes) {
   EXPECT_EQ(SendMail(1, {"subject=S", "attachment0=/a.wav"}), 1u);
 }
 
-TEST_F(MailFixture, RealXdgEmailHandsTheAttachmentToTheMailer) {
+// The fields of a mailto: URI, each value percent-decoded to its bytes; the
+// recipients come first as "to".
+QByteArrayList decodedFields(const QString& uri) {
+  QByteArray text = uri.toLatin1();
+  if (!text.startsWith("mailto:")) return {"<not a mailto: URI>"};
+  text = text.mid(7);
+  const qsizetype q = text.indexOf('?');
+  QByteArrayList fields;
+  const QByteArray to = text.left(q);
+  if (!to.isEmpty()) fields << "to=" + QByteArray::fromPercentEncoding(to);
+  if (q < 0) return fields;
+  for (const QByteArray& field : text.mid(q + 1).split('&')) {
+    const qsizetype eq = field.indexOf('=');
+    fields << field.left(eq + 1) + QByteArray::fromPercentEncoding(field.mid(eq + 1));
+  }
+  return fields;
+}
+
+// What the user typed reaches the mail program byte for byte through the real
+// xdg-email; line breaks arrive as CR LF, the mail form of a line break.
+TEST_F(MailFixture, RealXdgEmailHandsEveryByteToTheMailer) {
   if (!QFile::exists(QStringLiteral("/usr/bin/xdg-email"))) GTEST_SKIP() << "xdg-email is not installed";
   writeScript(QStringLiteral("mailer"), 0);
+  // A mailer named in MAILER is what xdg-email uses, whatever the desktop.
   qputenv("MAILER", dir_.filePath(QStringLiteral("mailer")).toLocal8Bit());
   const QString wav = dir_.filePath(QStringLiteral("take one.wav"));
   QFile(wav).open(QIODevice::WriteOnly);
-  EXPECT_EQ(SendMail(1, {"to=", "subject=Share with you", "body=Hi", "attachment0=" + wav}), 0u);
-  const QStringList args = handedOn();
-  ASSERT_EQ(args.size(), 1);
-  const QString mailto = args.first();
-  EXPECT_TRUE(mailto.startsWith(QStringLiteral("mailto:"))) << mailto.toStdString();
-  EXPECT_TRUE(mailto.contains(QStringLiteral("subject=Share%20with%20you"))) << mailto.toStdString();
-  EXPECT_TRUE(mailto.contains(QStringLiteral("attach="))) << mailto.toStdString();
-  EXPECT_TRUE(mailto.contains(QStringLiteral("take%20one.wav"))) << mailto.toStdString();
+  const QString missing = dir_.filePath(QStringLiteral("gone/not there.wav"));
+  struct Case {
+    QString to, subject, body, attachment;
+    QString bodyArrives;  // when not the body as typed
+  };
+  const Case cases[] = {
+      {"", "Share with you", "Hi\r\nthere", wav},
+      {"", "S", "one\ntwo\rthree\r\n\r\nend\n", wav, "one\r\ntwo\r\nthree\r\n\r\nend\r\n"},
+      {"", "back\\n\\c\\\\slash", "a\\nb\\cc\\\\d", wav},
+      {"", "Caf\u00e9 \u65e5\u672c", "\u00e9\u65e5\u672c", wav},
+      {"", "$(rm -rf /) `x` 'q' \"d\"", "; ls *.wav | cat > x", wav},
+      {"", "100% & more", "a+b=c?d#e&f=%41", wav},
+      // Handed on unchanged: the mail program decides.
+      {"", "S", "", missing},
+      {"friend", "S", "", wav},
+      {"", "", "", wav},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(log_);
+    const QStringList fields{"to=" + c.to, "subject=" + c.subject, "body=" + c.body, "attachment0=" + c.attachment};
+    QByteArrayList arrives;
+    if (!c.to.isEmpty()) arrives << "to=" + c.to.toUtf8();
+    if (!c.subject.isEmpty()) arrives << "subject=" + c.subject.toUtf8();
+    if (!c.body.isEmpty()) arrives << "body=" + (c.bodyArrives.isEmpty() ? c.body : c.bodyArrives).toUtf8();
+    arrives << "attach=" + c.attachment.toUtf8();
+    EXPECT_EQ(SendMail(1, fields), 0u) << fields.join('|').toStdString();
+    const QStringList args = handedOn();
+    ASSERT_EQ(args.size(), 1) << args.join('|').toStdString();
+    EXPECT_EQ(decodedFields(args.first()).join('|').toStdString(), arrives.join('|').toStdString())
+        << args.first().toStdString();
+  }
 }
 
 }  // namespace

@@ -185,6 +185,20 @@ TEST_F(FakeMainTest, ShowSetsUpThePlaybackControl) {
   EXPECT_TRUE(frmMain->Button1->hasFocus());
 }
 
+// Help opens the pages in the program folder's "help" folder where nothing shows
+// the compiled file, and says so when the browser does not open either.
+TEST_F(FakeMainTest, HelpOpensThePagesOrSaysWhyNot) {
+  testing_support::FakeDesktopOpener desktop;
+  Start();
+  MessageBoxAnswerer answer;
+  frmMain->btnHelp->click();
+  desktop.Fail();
+  frmMain->muHelp1->trigger();
+  const QString page = TGlobeVar.FProgramFolder + QStringLiteral("help/index.html");
+  EXPECT_EQ(desktop.Opened(), (QStringList{page, page}));
+  EXPECT_EQ(answer.Texts(), QStringList{"No program to show the help file was found."});
+}
+
 TEST_F(FakeMainTest, PlaybackWithoutLinesChoosesNothing) {
   fakes::Last().outputLines = {{QStringLiteral("Default"), true, 30000, true, true}};
   Start();
