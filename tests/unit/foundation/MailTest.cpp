@@ -128,16 +128,16 @@ TEST_F(MailFixture, RealXdgEmailHandsEveryByteToTheMailer) {
     QString bodyArrives;  // when not the body as typed
   };
   const Case cases[] = {
-      {"", "Share with you", "Hi\r\nthere", wav},
+      {"", "Share with you", "Hi\r\nthere", wav, {}},
       {"", "S", "one\ntwo\rthree\r\n\r\nend\n", wav, "one\r\ntwo\r\nthree\r\n\r\nend\r\n"},
-      {"", "back\\n\\c\\\\slash", "a\\nb\\cc\\\\d", wav},
-      {"", "Caf\u00e9 \u65e5\u672c", "\u00e9\u65e5\u672c", wav},
-      {"", "$(rm -rf /) `x` 'q' \"d\"", "; ls *.wav | cat > x", wav},
-      {"", "100% & more", "a+b=c?d#e&f=%41", wav},
+      {"", "back\\n\\c\\\\slash", "a\\nb\\cc\\\\d", wav, {}},
+      {"", "Caf\u00e9 \u65e5\u672c", "\u00e9\u65e5\u672c", wav, {}},
+      {"", "$(rm -rf /) `x` 'q' \"d\"", "; ls *.wav | cat > x", wav, {}},
+      {"", "100% & more", "a+b=c?d#e&f=%41", wav, {}},
       // Handed on unchanged: the mail program decides.
-      {"", "S", "", missing},
-      {"friend", "S", "", wav},
-      {"", "", "", wav},
+      {"", "S", "", missing, {}},
+      {"friend", "S", "", wav, {}},
+      {"", "", "", wav, {}},
   };
   for (const Case& c : cases) {
     QFile::remove(log_);
