@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -25,18 +26,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/Confirm.h"
+#include "base/GlobeVar.h"
 #include "platform/Application.h"
 #include "platform/Com.h"
 #include "platform/Exception.h"
 #include "platform/KeyState.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
+#include "platform/skin/MainImages.h"
 #include "player/Convertor.h"
-#include "recorder/Confirm.h"
-#include "recorder/GlobeVar.h"
-#include "recorder/Main.h"
-#include "recorder/MainImages.h"
-#include "settings/Option.h"
 
 TfrmPlayer* frmPlayer = nullptr;
 bool PlayerCreated = false;
@@ -204,7 +203,11 @@ bool TPlayListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* 
 
 // ---- the window ------------------------------------------------------------------
 
+// The background picture lives in the base library's resources.
+static void InitPlayerResources() { Q_INIT_RESOURCE(Main); }
+
 TfrmPlayer::TfrmPlayer(QWidget* parent) : TForm(parent) {
+  InitPlayerResources();
   setWindowFlags(Qt::Window);
   BuildLayout();
   RunCreate([this] { FormCreate(); });
@@ -584,18 +587,13 @@ void TfrmPlayer::SetRowState(QTreeWidgetItem* item, std::uint8_t state) {
 }
 
 bool TfrmPlayer::IsInRecordList(const QString& Path) const {
-  if (!frmMain) return false;
-  QTreeWidget* shadow = frmMain->lvRecordListShadow;
-  for (int i = 0; i < shadow->topLevelItemCount(); ++i)
-    if (shadow->topLevelItem(i)->text(0) == Path) return true;
-  return false;
+  return RecorderLink && RecorderLink->RecordedFiles().contains(Path);
 }
 
 bool TfrmPlayer::IsBeingRecorded(const QString& Path) const {
-  if (!frmMain || !frmMain->Recording()) return false;
-  QTreeWidget* shadow = frmMain->lvRecordListShadow;
-  const int n = shadow->topLevelItemCount();
-  return n > 0 && shadow->topLevelItem(n - 1)->text(0) == Path;
+  if (!RecorderLink || !RecorderLink->Recording()) return false;
+  const QStringList files = RecorderLink->RecordedFiles();
+  return !files.isEmpty() && files.last() == Path;
 }
 
 int TfrmPlayer::DurationOf(const QString& Path, const QString& Format) {
@@ -732,11 +730,11 @@ void TfrmPlayer::AddFileToPlayList(const QString& Path, bool Recorded) {
 void TfrmPlayer::btnFolderClick() { ShellOpen(Handle(), TGlobeVar.FOutputPath); }
 
 void TfrmPlayer::btnReorderClick() {
-  if (frmMain) frmMain->Show();
+  if (RecorderLink) RecorderLink->ShowRecorder();
 }
 
 void TfrmPlayer::btnOptionClick() {
-  if (frmOptions) frmOptions->ShowModal();
+  if (OptionsLink) OptionsLink->ShowOptionsOn(TOptionsPage::Current);
 }
 
 void TfrmPlayer::btnHelpClick() { ShellOpen(Handle(), TGlobeVar.FProgramFolder + QStringLiteral("TolvexHelp.chm")); }
@@ -761,7 +759,7 @@ const std::array<std::array<float, 12>, 5>& TfrmPlayer::EqPresets() {
 }
 
 void TfrmPlayer::btnPlayClick() {
-  if (FPlayingIndex == -1 && frmMain && frmMain->Recording()) {
+  if (FPlayingIndex == -1 && RecorderLink && RecorderLink->Recording()) {
     frmConfirm->SetMessage(QStringLiteral("Recording, play will jam the recording, do you want to go on ?"));
     if (frmConfirm->ShowModal() != mrYes) return;
   }
@@ -921,7 +919,7 @@ void TfrmPlayer::InitPlaybackVolume() {
 void TfrmPlayer::tbPlaybackVolumeChange() {
   if (FShown && AP) {
     AP->setSrcVolume(tbPlaybackVolume->Position());
-    if (!FVolumeFromMain && frmMain) frmMain->SetVolumeFromPlayer(tbPlaybackVolume->Position());
+    if (!FVolumeFromMain && RecorderLink) RecorderLink->SetVolumeFromPlayer(tbPlaybackVolume->Position());
   }
   FVolumeFromMain = false;
 }
@@ -935,7 +933,7 @@ void TfrmPlayer::SetVolumeFromMain(int Value) {
 void TfrmPlayer::cboxMuteClick() {
   if (!FShown || !AP) return;
   AP->setSrcMute(cboxMute->Checked());
-  if (frmMain) frmMain->cboxMute->setChecked(cboxMute->Checked());
+  if (RecorderLink) RecorderLink->SetMuteFromPlayer(cboxMute->Checked());
 }
 
 void TfrmPlayer::FormClose() { StopPlayback(); }

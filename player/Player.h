@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/WindowLinks.h"
 #include "controls/Controls.h"
 #include "platform/Forms.h"
 #include "platform/skin/Skin.h"
@@ -58,7 +59,7 @@ class TPlayListView : public QTreeWidget {
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 };
 
-class TfrmPlayer : public TForm {
+class TfrmPlayer : public TForm, public IPlayerLink {
  public:
   explicit TfrmPlayer(QWidget* parent = nullptr);
   ~TfrmPlayer() override;
@@ -75,7 +76,9 @@ class TfrmPlayer : public TForm {
   void lvPlayListColumnClick(int Column);
   int lvPlayListCompare(QTreeWidgetItem* Item1, QTreeWidgetItem* Item2) const;
   // A finished recording of the main window, or a converted file.
-  void AddFileToPlayList(const QString& Path, bool Recorded);
+  void AddFileToPlayList(const QString& Path, bool Recorded) override;
+  void ShowPlayer() override { Show(); }
+  bool Converting() const override { return FConvertingIndex != -1; }
   void btnFolderClick();
   void btnReorderClick();
   void btnOptionClick();
@@ -103,7 +106,10 @@ class TfrmPlayer : public TForm {
   void rbDisplayModeClick(int K);
   void InitPlaybackVolume();
   // The main window's playback volume moved.
-  void SetVolumeFromMain(int Value);
+  void SetVolumeFromMain(int Value) override;
+  void SetMuteFromMain(bool Muted) override {
+    if (cboxMute) cboxMute->setChecked(Muted);
+  }
 
   // ---- file operations
   void popMenuConvertPopup();
@@ -116,7 +122,7 @@ class TfrmPlayer : public TForm {
 
   // ---- conversion
   void StartConversion(const QString& Target);
-  void CancelConversion();
+  void CancelConversion() override;
   void ConvertorTerminate();
   void WMConvertProgress(TMessageEvent& Message);
   void muConvertClick(const QString& Target);

@@ -20,10 +20,10 @@
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
 #include "platform/System.h"
+#include "platform/skin/SkinWindow.h"
+#include "platform/skin/UpDown.h"
 #include "settings/PathSelect.h"
 #include "settings/SetTime.h"
-#include "settings/SkinWindow.h"
-#include "settings/UpDown.h"
 
 TfrmOptions* frmOptions = nullptr;
 
@@ -272,6 +272,25 @@ void TfrmOptions::FormDestroy() {
 }
 
 // ---- Showing and closing --------------------------------------------------------
+
+int TfrmOptions::ShowOptionsOn(TOptionsPage Page) {
+  struct Sheets {
+    TOptionsPage page;
+    QWidget* options;
+    QWidget* format;
+  };
+  const Sheets sheets[] = {
+      {TOptionsPage::WavFormat, suiTabSheet1, suiTabSheet7},  {TOptionsPage::OggFormat, suiTabSheet1, suiTabSheet9},
+      {TOptionsPage::WmaFormat, suiTabSheet1, suiTabSheet10}, {TOptionsPage::Hotkey, suiTabSheet2, nullptr},
+      {TOptionsPage::Schedule, suiTabSheet3, nullptr},        {TOptionsPage::AutoStop, suiTabSheet4, nullptr},
+      {TOptionsPage::SaveName, suiTabSheet5, nullptr},        {TOptionsPage::Mail, suiTabSheet8, nullptr}};
+  for (const Sheets& s : sheets) {
+    if (s.page != Page) continue;
+    pcOptions->setActivePage(s.options);
+    if (s.format) pcFormats->setActivePage(s.format);
+  }
+  return ShowModal();
+}
 
 void TfrmOptions::FormShow() {
   SnapshotSettings();

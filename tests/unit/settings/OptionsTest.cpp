@@ -10,7 +10,7 @@
 #include "OptionsFixture.h"
 #include "platform/IniFile.h"
 #include "platform/System.h"
-#include "settings/UpDown.h"
+#include "platform/skin/UpDown.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::MessageBoxAnswerer;

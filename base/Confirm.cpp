@@ -1,4 +1,4 @@
-#include "recorder/Confirm.h"
+#include "base/Confirm.h"
 
 #include <QLabel>
 #include <algorithm>
