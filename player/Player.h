@@ -11,6 +11,7 @@
 #include "base/WindowLinks.h"
 #include "controls/Controls.h"
 #include "platform/Forms.h"
+#include "platform/skin/FileViews.h"
 #include "platform/skin/Skin.h"
 
 class QFileSystemModel;
@@ -27,37 +28,6 @@ enum TPlayRowState : std::uint8_t { psIdle = 0, psPlaying = 1, psConverting = 3,
 
 // Posted by the conversion thread after each block: lParam the percent done.
 constexpr UINT WM_CONVERTPROGRESS = WM_USER + 1;
-
-// The folder tree: folders only, rooted at "/". A selection change can be refused.
-class TShellTreeView : public QTreeView {
- public:
-  explicit TShellTreeView(QWidget* parent = nullptr);
-  // The selected folder, ending with "/"; empty when none.
-  QString Path() const;
-  // Selects the folder; false when it does not exist.
-  bool setPath(const QString& path);
-  QFileSystemModel* Model() const { return model_; }
-  std::function<bool()> OnChanging;  // false refuses the change
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
-
- private:
-  QFileSystemModel* model_ = nullptr;
-};
-
-// The play list: a report list whose captions can be edited in place.
-class TPlayListView : public QTreeWidget {
- public:
-  explicit TPlayListView(QWidget* parent = nullptr);
-  std::function<bool(QTreeWidgetItem*)> OnEditing;           // false refuses the edit
-  std::function<void(QTreeWidgetItem*, QString&)> OnEdited;  // S may be changed
-  std::function<void(QTreeWidgetItem*, QStyleOptionViewItem&)> OnCustomDrawItem;
-
- protected:
-  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
-};
 
 class TfrmPlayer : public TForm, public IPlayerLink {
  public:
