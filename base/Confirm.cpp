@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <algorithm>
 
+#include "platform/skin/SkinWindow.h"
+
 TfrmConfirm* frmConfirm = nullptr;
 
 namespace {
@@ -16,11 +18,7 @@ TfrmConfirm::TfrmConfirm(QWidget* parent) : TForm(parent) {
   resize(307, 128);
   move(395, 313);
 
-  suiForm1 = new TsuiForm(this);
-  suiForm1->setCaption(QStringLiteral("Confirm"));
-  suiForm1->setRoundCorner(13);
-  suiForm1->setBorderColor(Qt::gray);
-  suiForm1->setGeometry(rect());
+  suiForm1 = AddSkinFrame(this, QStringLiteral("Confirm"));
 
   Label1 = new QLabel(this);
   Label1->move(20, 48);
@@ -39,7 +37,6 @@ void TfrmConfirm::FormShow() {
   Label1->adjustSize();
   const int w = std::max(kMinWidth, Label1->width() + 40);
   resize(w, height());
-  suiForm1->setGeometry(rect());
   Label1->move(20, Label1->y());
   suiButton1->move(w - 220, suiButton1->y());
   suiButton2->move(w - 120, suiButton2->y());

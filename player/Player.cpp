@@ -35,6 +35,7 @@
 #include "platform/Shell.h"
 #include "platform/System.h"
 #include "platform/skin/MainImages.h"
+#include "platform/skin/SkinWindow.h"
 #include "player/Convertor.h"
 
 TfrmPlayer* frmPlayer = nullptr;
@@ -72,27 +73,6 @@ QString WithSlash(QString s) {
 }
 
 QString FolderOf(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
-
-QToolButton* ToolButton(QWidget* parent, const QString& text, const QString& hint, const QIcon& icon, int left) {
-  auto* b = new QToolButton(parent);
-  b->setText(text);
-  b->setToolTip(hint);
-  b->setIcon(icon);
-  b->setIconSize(QSize(32, 32));
-  b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  b->setAutoRaise(true);
-  b->setFocusPolicy(Qt::NoFocus);
-  b->setGeometry(left, 1, 55, 52);
-  return b;
-}
-
-QFrame* Separator(QWidget* parent, int left) {
-  auto* f = new QFrame(parent);
-  f->setFrameShape(QFrame::VLine);
-  f->setFrameShadow(QFrame::Sunken);
-  f->setGeometry(left, 6, 8, 42);
-  return f;
-}
 
 // The control panel's background: a soft lit gradient in the house colours.
 QPixmap PanelPicture(int w, int h, const QColor& top, const QColor& bottom) {
@@ -146,188 +126,44 @@ void TfrmPlayer::BuildLayout() {
   resize(789, 550);
   setMinimumSize(200, 300);
   setMaximumSize(1024, 738);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  suiForm1 = new TsuiForm(this);
+  suiForm1 = AddSkinFrame(this, QStringLiteral("Cantora Audio Player"));
   suiForm1->setObjectName(QStringLiteral("suiForm1"));
-  suiForm1->setCaption(QStringLiteral("Cantora Audio Player"));
   suiForm1->setMaximizeButton(true);
-  suiForm1->setRoundCorner(13);
-  suiForm1->setBorderColor(Qt::gray);
-  outer->addWidget(suiForm1);
-  QWidget* client = suiForm1->ClientArea();
-  auto* v = new QVBoxLayout(client);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(0);
+  setupUi(suiForm1->ClientArea());
+  sbtnMode = {sbtnMode1, sbtnMode2, sbtnMode3, sbtnMode4, sbtnMode5};
+  rbDisplayMode = {rbDisplayMode1, rbDisplayMode2, rbDisplayMode3, rbDisplayMode4, rbDisplayMode5};
+  // The check boxes are as wide as their texts.
+  cboxEQ->adjustSize();
+  cboxMute->adjustSize();
 
-  // Tool bar.
-  auto* CoolBar1 = new QFrame(client);
-  CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
-  CoolBar1->setFixedHeight(57);
-  ToolBar1 = new QWidget(CoolBar1);
-  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  ToolBar1->setGeometry(0, 1, 700, 55);
   imglistToolbar = MakeToolbarImages();
   const QIcon home = QIcon(MakeMenuImages().Image(8).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-  btnPlay = ToolButton(ToolBar1, QStringLiteral("Play"), QStringLiteral("Play"), imglistToolbar.Icon(3), 2);
-  btnPause = ToolButton(ToolBar1, QStringLiteral("Pause"), QStringLiteral("Pause play"), imglistToolbar.Icon(2), 57);
-  btnPause->setCheckable(true);
-  btnStop = ToolButton(ToolBar1, QStringLiteral("Stop"), QStringLiteral("Stop play"), imglistToolbar.Icon(1), 112);
-  btnMail = ToolButton(ToolBar1, QStringLiteral("Mail"), QStringLiteral("Share the sound file by email"),
-                       imglistToolbar.Icon(4), 167);
-  Separator(ToolBar1, 224)->setObjectName(QStringLiteral("btnSp1"));
-  btnFolder =
-      ToolButton(ToolBar1, QStringLiteral("Folder"), QStringLiteral("Open output folder"), imglistToolbar.Icon(5), 234);
-  btnReorder = ToolButton(ToolBar1, QStringLiteral("Recorder"), QStringLiteral("Switch to recorder"),
-                          imglistToolbar.Icon(6), 289);
-  btnOption =
-      ToolButton(ToolBar1, QStringLiteral("  Options  "), QStringLiteral("Option"), imglistToolbar.Icon(7), 344);
-  Separator(ToolBar1, 401)->setObjectName(QStringLiteral("btnSp2"));
-  btnHelp = ToolButton(ToolBar1, QStringLiteral("Help"), QStringLiteral("Help"), imglistToolbar.Icon(8), 411);
-  btnHome = ToolButton(ToolBar1, QStringLiteral("Home"), QString(), home, 466);
-  v->addWidget(CoolBar1);
+  const std::pair<QToolButton*, QIcon> icons[] = {
+      {btnPlay, imglistToolbar.Icon(3)},   {btnPause, imglistToolbar.Icon(2)},  {btnStop, imglistToolbar.Icon(1)},
+      {btnMail, imglistToolbar.Icon(4)},   {btnFolder, imglistToolbar.Icon(5)}, {btnReorder, imglistToolbar.Icon(6)},
+      {btnOption, imglistToolbar.Icon(7)}, {btnHelp, imglistToolbar.Icon(8)},   {btnHome, home}};
+  for (const auto& [button, icon] : icons) button->setIcon(icon);
 
-  // Display and control panel.
-  plDCBG = new QWidget(client);
-  plDCBG->setObjectName(QStringLiteral("plDCBG"));
-  plDCBG->setFixedHeight(105);
-  auto* h = new QHBoxLayout(plDCBG);
-  h->setContentsMargins(0, 0, 0, 0);
-  h->setSpacing(0);
-  plADBG = new QWidget(plDCBG);
-  plADBG->setObjectName(QStringLiteral("plADBG"));
-  suiImagePanel1 = new TsuiImagePanel(plADBG);
   suiImagePanel1->setPicture(PanelPicture(64, 105, QColor(0x4A, 0x4E, 0x40), QColor(0x22, 0x24, 0x1C)));
   plADBG->installEventFilter(this);
-  h->addWidget(plADBG, 1);
-  plControlorBG = new QWidget(plDCBG);
-  plControlorBG->setObjectName(QStringLiteral("plControlorBG"));
-  plControlorBG->setFixedSize(528, 105);
-  Image1 = new TsuiImagePanel(plControlorBG);
-  Image1->setGeometry(0, 0, 528, 105);
   QFile background(QStringLiteral(":/cantora/background.jpg"));
   if (background.open(QIODevice::ReadOnly))
     Image1->setPicture(QPixmap::fromImage(DecodeJpeg(background.readAll())));
   else
     Image1->setPicture(PanelPicture(528, 105, QColor(0xF4, 0xF6, 0xFC), QColor(0xD9, 0xE1, 0xF3)));
-  h->addWidget(plControlorBG);
-  static const int kRadioTops[] = {3, 23, 44, 64, 85};
-  static const char* kModeHints[] = {"Pop", "Disco", "Background", "Movie", "News"};
-  for (int k = 0; k < 5; ++k) {
-    auto* rb = new TsuiRadioButton(plControlorBG);
-    rb->setObjectName(QStringLiteral("rbDisplayMode%1").arg(k + 1));
-    rb->setText(QStringLiteral(" "));
-    rb->setGeometry(2, kRadioTops[k], 15, 17);
-    rb->setFocusPolicy(Qt::NoFocus);
-    rbDisplayMode[k] = rb;
-    auto* b = new TsuiButton(plControlorBG);
-    b->setObjectName(QStringLiteral("sbtnMode%1").arg(k + 1));
-    b->setText(QString::number(k + 1));
-    b->setToolTip(QString::fromLatin1(kModeHints[k]));
-    b->setGeometry(342 + 36 * k, 5, 30, 17);
-    b->setFocusPolicy(Qt::NoFocus);
-    sbtnMode[k] = b;
-  }
-  rbDisplayMode[2]->setChecked(true);
-  sbtnFlat = new TsuiButton(plControlorBG);
-  sbtnFlat->setObjectName(QStringLiteral("sbtnFlat"));
-  sbtnFlat->setText(QStringLiteral("F"));
-  sbtnFlat->setToolTip(QStringLiteral("Flat EQ"));
-  sbtnFlat->setGeometry(342, 29, 30, 17);
-  sbtnFlat->setFocusPolicy(Qt::NoFocus);
-  cboxEQ = new TsuiCheckBox(plControlorBG);
-  cboxEQ->setObjectName(QStringLiteral("cboxEQ"));
-  cboxEQ->setText(QStringLiteral("Use EQ"));
-  cboxEQ->setToolTip(QStringLiteral("Check to use EQ,"));
-  cboxEQ->move(459, 28);
-  cboxEQ->setChecked(true);
-  cboxEQ->setFocusPolicy(Qt::NoFocus);
-  cboxMute = new TsuiCheckBox(plControlorBG);
-  cboxMute->setObjectName(QStringLiteral("cboxMute"));
-  cboxMute->setText(QStringLiteral("Mute"));
-  cboxMute->setToolTip(QStringLiteral("Mute the playback"));
-  cboxMute->move(459, 55);
-  cboxMute->setFocusPolicy(Qt::NoFocus);
-  auto* volLabel = new QLabel(QStringLiteral("Volume"), plControlorBG);
-  volLabel->setGeometry(380, 48, 60, 13);
-  volLabel->setAlignment(Qt::AlignCenter);
-  tbPlaybackVolume = new TsuiTrackBar(plControlorBG);
-  tbPlaybackVolume->setObjectName(QStringLiteral("tbPlaybackVolume"));
-  tbPlaybackVolume->setGeometry(350, 62, 83, 12);
-  tbPlaybackVolume->setRange(0, 65535);
-  tbPlaybackVolume->setPosition(0);
-  tbPlaybackVolume->setToolTip(QStringLiteral("Adjust playback volume"));
-  tbPlaybackProgress = new TsuiTrackBar(plControlorBG);
-  tbPlaybackProgress->setObjectName(QStringLiteral("tbPlaybackProgress"));
-  tbPlaybackProgress->setGeometry(350, 85, 157, 12);
-  tbPlaybackProgress->setRange(0, 1000);
-  tbPlaybackProgress->setPosition(0);
-  tbPlaybackProgress->setEnabled(false);
-  v->addWidget(plDCBG);
 
-  // Folder tree and play list.
-  Splitter1 = new QSplitter(Qt::Horizontal, client);
-  Splitter1->setObjectName(QStringLiteral("Splitter1"));
-  Splitter1->setHandleWidth(6);
-  Splitter1->setOpaqueResize(true);
-  Splitter1->setChildrenCollapsible(false);
-  plSTVBG = new QWidget(Splitter1);
-  plSTVBG->setObjectName(QStringLiteral("plSTVBG"));
-  auto* sv = new QVBoxLayout(plSTVBG);
-  sv->setContentsMargins(0, 0, 0, 0);
-  STV = new TShellTreeView(plSTVBG);
-  STV->setObjectName(QStringLiteral("STV"));
-  sv->addWidget(STV);
-  plListBG = new QWidget(Splitter1);
-  plListBG->setObjectName(QStringLiteral("plListBG"));
-  auto* lv = new QVBoxLayout(plListBG);
-  lv->setContentsMargins(0, 0, 0, 0);
-  lvPlayList = new TPlayListView(plListBG);
-  lvPlayList->setObjectName(QStringLiteral("lvPlayList"));
-  lvPlayList->setColumnCount(5);
-  lvPlayList->setHeaderLabels({QStringLiteral("File name"), QStringLiteral("Format"), QStringLiteral("Duration"),
-                               QStringLiteral("File size"), QStringLiteral("Status")});
   static const int kWidths[] = {163, 48, 90, 70, 180};
   for (int i = 0; i < 5; ++i) lvPlayList->setColumnWidth(i, kWidths[i]);
-  lvPlayList->headerItem()->setTextAlignment(kDuration, Qt::AlignRight | Qt::AlignVCenter);
-  lvPlayList->headerItem()->setTextAlignment(kSize, Qt::AlignRight | Qt::AlignVCenter);
-  lvPlayList->headerItem()->setTextAlignment(kStatus, Qt::AlignCenter);
-  lvPlayList->setRootIsDecorated(false);
-  lvPlayList->setItemsExpandable(false);
-  lvPlayList->setUniformRowHeights(true);
-  lvPlayList->setAllColumnsShowFocus(true);
-  lvPlayList->setSelectionBehavior(QAbstractItemView::SelectRows);
-  lvPlayList->setSelectionMode(QAbstractItemView::SingleSelection);
-  lvPlayList->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-  lvPlayList->setFrameShape(QFrame::NoFrame);
-  lvPlayList->setContextMenuPolicy(Qt::CustomContextMenu);
   lvPlayList->header()->setSectionsClickable(true);
   lvPlayList->header()->setSectionsMovable(false);
-  lv->addWidget(lvPlayList);
   Splitter1->setSizes({217, 566});
   Splitter1->setStretchFactor(1, 1);
-  v->addWidget(Splitter1, 1);
-
-  StatusBar = new TStatusBar(client);
-  StatusBar->setObjectName(QStringLiteral("StatusBar"));
-  StatusBar->setFixedHeight(24);
-  v->addWidget(StatusBar);
-
-  // Only serves as the active control, out of sight.
-  Button1 = new QPushButton(this);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setGeometry(-100, -100, 10, 10);
 
   popMenuConvert = new QMenu(this);
   popMenuConvert->setObjectName(QStringLiteral("popMenuConvert"));
-  muConverttoWAV = popMenuConvert->addAction(QStringLiteral("Convert to WAV"));
-  muConverttoOGG = popMenuConvert->addAction(QStringLiteral("Convert to OGG"));
-  muConverttoWMA = popMenuConvert->addAction(QStringLiteral("Convert to WMA"));
-  muCancelConvertion = popMenuConvert->addAction(QStringLiteral("Cancel"));
+  popMenuConvert->addActions({muConverttoWAV, muConverttoOGG, muConverttoWMA, muCancelConvertion});
   popMenuConvert->addSeparator();
-  muMail = popMenuConvert->addAction(QStringLiteral("Mail"));
-  muRename = popMenuConvert->addAction(QStringLiteral("Rename"));
-  muDelete = popMenuConvert->addAction(QStringLiteral("Delete"));
+  popMenuConvert->addActions({muMail, muRename, muDelete});
 
   // Events of the layout's components.
   connect(btnPlay, &QToolButton::clicked, this, [this] { btnPlayClick(); });

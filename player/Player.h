@@ -13,6 +13,7 @@
 #include "platform/Forms.h"
 #include "platform/skin/FileViews.h"
 #include "platform/skin/Skin.h"
+#include "ui_Player.h"
 
 class QFileSystemModel;
 class QMenu;
@@ -29,7 +30,7 @@ enum TPlayRowState : std::uint8_t { psIdle = 0, psPlaying = 1, psConverting = 3,
 // Posted by the conversion thread after each block: lParam the percent done.
 constexpr UINT WM_CONVERTPROGRESS = WM_USER + 1;
 
-class TfrmPlayer : public TForm, public IPlayerLink {
+class TfrmPlayer : public TForm, public Ui::TfrmPlayer, public IPlayerLink {
  public:
   explicit TfrmPlayer(QWidget* parent = nullptr);
   ~TfrmPlayer() override;
@@ -114,31 +115,9 @@ class TfrmPlayer : public TForm, public IPlayerLink {
   static const std::array<std::array<float, 12>, 5>& EqPresets();
 
   TsuiForm* suiForm1 = nullptr;
-  QWidget* ToolBar1 = nullptr;
-  QToolButton *btnPlay = nullptr, *btnPause = nullptr, *btnStop = nullptr, *btnMail = nullptr, *btnFolder = nullptr,
-              *btnReorder = nullptr, *btnOption = nullptr, *btnHelp = nullptr, *btnHome = nullptr;
-  QWidget* plDCBG = nullptr;
-  QWidget* plADBG = nullptr;
-  TsuiImagePanel* suiImagePanel1 = nullptr;
-  QWidget* plControlorBG = nullptr;
-  TsuiImagePanel* Image1 = nullptr;
-  QSplitter* Splitter1 = nullptr;
-  QWidget* plSTVBG = nullptr;
-  TShellTreeView* STV = nullptr;
-  QWidget* plListBG = nullptr;
-  TPlayListView* lvPlayList = nullptr;
-  TStatusBar* StatusBar = nullptr;
-  QPushButton* Button1 = nullptr;
-  TsuiTrackBar* tbPlaybackVolume = nullptr;
-  TsuiTrackBar* tbPlaybackProgress = nullptr;
-  TsuiCheckBox* cboxMute = nullptr;
-  TsuiCheckBox* cboxEQ = nullptr;
   std::array<TsuiButton*, 5> sbtnMode{};
-  TsuiButton* sbtnFlat = nullptr;
   std::array<TsuiRadioButton*, 5> rbDisplayMode{};
   QMenu* popMenuConvert = nullptr;
-  QAction *muConverttoWAV = nullptr, *muConverttoOGG = nullptr, *muConverttoWMA = nullptr,
-          *muCancelConvertion = nullptr, *muMail = nullptr, *muRename = nullptr, *muDelete = nullptr;
   TImageList imglistToolbar;
 
   TAudioInformation* AI = nullptr;

@@ -21,6 +21,7 @@
 #include "platform/Shell.h"
 #include "platform/System.h"
 #include "platform/skin/MainImages.h"
+#include "platform/skin/SkinWindow.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -76,7 +77,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TForm(parent) {
   setWindowFlags(Qt::Window);
   setupUi(this);
   suiForm1->setMenuBar(suiMainMenu1);
-  suiForm1->setCaption(QString());
+  AddSkinFrame(this, QString(), suiForm1);
   setFixedSize(638, 463);
   StatusBar->setPanels({80, 200, 300}, {Qt::AlignCenter, Qt::AlignLeft, Qt::AlignLeft});
   for (int i = 0; i < lvRecordList->columnCount(); ++i)
