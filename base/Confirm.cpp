@@ -12,22 +12,9 @@ constexpr int kMinWidth = 200;
 }
 
 TfrmConfirm::TfrmConfirm(QWidget* parent) : TForm(parent) {
-  setWindowTitle(QStringLiteral("Confirm"));
-  setMinimumWidth(kMinWidth);
-  setFixedHeight(128);
-  resize(307, 128);
+  setupUi(this);
   move(395, 313);
-
-  suiForm1 = AddSkinFrame(this, QStringLiteral("Confirm"));
-
-  Label1 = new QLabel(this);
-  Label1->move(20, 48);
-  suiButton1 = new TsuiButton(this);
-  suiButton1->setText(QStringLiteral("&Yes"));
-  suiButton1->setGeometry(107, 80, 80, 27);
-  suiButton2 = new TsuiButton(this);
-  suiButton2->setText(QStringLiteral("&No"));
-  suiButton2->setGeometry(207, 80, 80, 27);
+  AddSkinFrame(this, QStringLiteral("Confirm"), suiForm1);
   connect(suiButton1, &QPushButton::clicked, this, &TfrmConfirm::suiButton1Click);
   connect(suiButton2, &QPushButton::clicked, this, &TfrmConfirm::suiButton2Click);
 }

@@ -1,7 +1,7 @@
-# cantora_window_library(<target> <sources>...): one window folder as a static
-# library. Its windows inherit their generated layouts, so the layout headers
-# are part of the library's interface: they go to a folder of the library's own
-# that its users see.
+# cantora_window_library(<target> <sources>...): a static library of windows.
+# Its windows inherit their generated layouts, so the layout headers are part
+# of the library's interface: they go to a folder of the library's own that its
+# users see.
 function(cantora_window_library target)
   add_library(${target} STATIC ${ARGN})
   set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
