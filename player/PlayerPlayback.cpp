@@ -81,8 +81,8 @@ void TfrmPlayer::FeedPlayer(int Count) {
 
 void TfrmPlayer::APTimer(int CurrentSamples) {
   {
-    TSampleBlock data = AP->GetDisplayData(AD->FFTWindowsSize());
-    AD->SendArray(data);
+    TSampleBlock block = AP->GetDisplayData(AD->FFTWindowsSize());
+    AD->SendArray(block);
   }
   const std::int64_t played = std::int64_t(FPlayedBase) + CurrentSamples;
   int p = MulDiv(int(played), 1000, int(FTotalSamples));

@@ -196,8 +196,8 @@ void TfrmMain::FormCreate() {
   FShown = false;
   rgOutputFormat->setAttribute(Qt::WA_AlwaysShowToolTips);
 
-  const QString s = GetSystemFolder() + QLatin1Char('/');
-  for (const char* module : kControlModules) RegisterComServer(s + QLatin1String(module), true);
+  const QString folder = GetSystemFolder() + QLatin1Char('/');
+  for (const char* module : kControlModules) RegisterComServer(folder + QLatin1String(module), true);
 
   FRecorder = CreateControl<TAudioRecord>(this);
   FRecorder->setHighPassFilterEnabled(false);
@@ -836,8 +836,8 @@ void TfrmMain::PlayerTimer(TAudioPlayer*, int CurrentSamples, int LevelLeft, int
   if (FLevelRight) FLevelRight->setValue(LevelRight);
   if (FVisualization) {
     const int n = FVisualization->WindowArraySize();
-    TSampleBlock data = FPlayer->GetDisplayData(2 * n);
-    FVisualization->SetDisplayData(data);
+    TSampleBlock block = FPlayer->GetDisplayData(2 * n);
+    FVisualization->SetDisplayData(block);
   }
   // The control counts from its last start; the file position adds the base.
   const int position = FPlayedBase + CurrentSamples;

@@ -57,8 +57,8 @@ QStringList controlStates(QWidget* w) {
   QStringList out;
   for (QWidget* c : w->findChildren<QWidget*>()) {
     QString state;
-    if (auto* b = qobject_cast<QComboBox*>(c))
-      state = QString::number(b->currentIndex());
+    if (auto* list = qobject_cast<QComboBox*>(c))
+      state = QString::number(list->currentIndex());
     else if (auto* b = qobject_cast<QAbstractButton*>(c); b && b->isCheckable())
       state = QString::number(b->isChecked());
     else if (auto* s = qobject_cast<QSpinBox*>(c))
@@ -83,8 +83,8 @@ void changeEverything(QWidget* w) {
     if (!r->isChecked()) off << r;
   for (TsuiRadioButton* r : off) r->setChecked(true);
   for (QWidget* c : w->findChildren<QWidget*>()) {
-    if (auto* b = qobject_cast<QComboBox*>(c))
-      b->setCurrentIndex((b->currentIndex() + 1) % b->count());
+    if (auto* list = qobject_cast<QComboBox*>(c))
+      list->setCurrentIndex((list->currentIndex() + 1) % list->count());
     else if (auto* b = qobject_cast<TsuiCheckBox*>(c))
       b->setChecked(!b->isChecked());
     else if (auto* s = qobject_cast<QSpinBox*>(c))
