@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/WindowLinks.h"
 #include "controls/Controls.h"
 #include "platform/Forms.h"
+#include "platform/skin/FileViews.h"
 #include "platform/skin/Skin.h"
+#include "ui_Player.h"
 
 class QFileSystemModel;
 class QMenu;
@@ -27,38 +30,7 @@ enum TPlayRowState : std::uint8_t { psIdle = 0, psPlaying = 1, psConverting = 3,
 // Posted by the conversion thread after each block: lParam the percent done.
 constexpr UINT WM_CONVERTPROGRESS = WM_USER + 1;
 
-// The folder tree: folders only, rooted at "/". A selection change can be refused.
-class TShellTreeView : public QTreeView {
- public:
-  explicit TShellTreeView(QWidget* parent = nullptr);
-  // The selected folder, ending with "/"; empty when none.
-  QString Path() const;
-  // Selects the folder; false when it does not exist.
-  bool setPath(const QString& path);
-  QFileSystemModel* Model() const { return model_; }
-  std::function<bool()> OnChanging;  // false refuses the change
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
-
- private:
-  QFileSystemModel* model_ = nullptr;
-};
-
-// The play list: a report list whose captions can be edited in place.
-class TPlayListView : public QTreeWidget {
- public:
-  explicit TPlayListView(QWidget* parent = nullptr);
-  std::function<bool(QTreeWidgetItem*)> OnEditing;           // false refuses the edit
-  std::function<void(QTreeWidgetItem*, QString&)> OnEdited;  // S may be changed
-  std::function<void(QTreeWidgetItem*, QStyleOptionViewItem&)> OnCustomDrawItem;
-
- protected:
-  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
-};
-
-class TfrmPlayer : public TForm {
+class TfrmPlayer : public TForm, public Ui::TfrmPlayer, public IPlayerLink {
  public:
   explicit TfrmPlayer(QWidget* parent = nullptr);
   ~TfrmPlayer() override;
@@ -75,7 +47,9 @@ class TfrmPlayer : public TForm {
   void lvPlayListColumnClick(int Column);
   int lvPlayListCompare(QTreeWidgetItem* Item1, QTreeWidgetItem* Item2) const;
   // A finished recording of the main window, or a converted file.
-  void AddFileToPlayList(const QString& Path, bool Recorded);
+  void AddFileToPlayList(const QString& Path, bool Recorded) override;
+  void ShowPlayer() override { Show(); }
+  bool Converting() const override { return FConvertingIndex != -1; }
   void btnFolderClick();
   void btnReorderClick();
   void btnOptionClick();
@@ -103,7 +77,10 @@ class TfrmPlayer : public TForm {
   void rbDisplayModeClick(int K);
   void InitPlaybackVolume();
   // The main window's playback volume moved.
-  void SetVolumeFromMain(int Value);
+  void SetVolumeFromMain(int Value) override;
+  void SetMuteFromMain(bool Muted) override {
+    if (cboxMute) cboxMute->setChecked(Muted);
+  }
 
   // ---- file operations
   void popMenuConvertPopup();
@@ -116,7 +93,7 @@ class TfrmPlayer : public TForm {
 
   // ---- conversion
   void StartConversion(const QString& Target);
-  void CancelConversion();
+  void CancelConversion() override;
   void ConvertorTerminate();
   void WMConvertProgress(TMessageEvent& Message);
   void muConvertClick(const QString& Target);
@@ -138,31 +115,9 @@ class TfrmPlayer : public TForm {
   static const std::array<std::array<float, 12>, 5>& EqPresets();
 
   TsuiForm* suiForm1 = nullptr;
-  QWidget* ToolBar1 = nullptr;
-  QToolButton *btnPlay = nullptr, *btnPause = nullptr, *btnStop = nullptr, *btnMail = nullptr, *btnFolder = nullptr,
-              *btnReorder = nullptr, *btnOption = nullptr, *btnHelp = nullptr, *btnHome = nullptr;
-  QWidget* plDCBG = nullptr;
-  QWidget* plADBG = nullptr;
-  TsuiImagePanel* suiImagePanel1 = nullptr;
-  QWidget* plControlorBG = nullptr;
-  TsuiImagePanel* Image1 = nullptr;
-  QSplitter* Splitter1 = nullptr;
-  QWidget* plSTVBG = nullptr;
-  TShellTreeView* STV = nullptr;
-  QWidget* plListBG = nullptr;
-  TPlayListView* lvPlayList = nullptr;
-  TStatusBar* StatusBar = nullptr;
-  QPushButton* Button1 = nullptr;
-  TsuiTrackBar* tbPlaybackVolume = nullptr;
-  TsuiTrackBar* tbPlaybackProgress = nullptr;
-  TsuiCheckBox* cboxMute = nullptr;
-  TsuiCheckBox* cboxEQ = nullptr;
   std::array<TsuiButton*, 5> sbtnMode{};
-  TsuiButton* sbtnFlat = nullptr;
   std::array<TsuiRadioButton*, 5> rbDisplayMode{};
   QMenu* popMenuConvert = nullptr;
-  QAction *muConverttoWAV = nullptr, *muConverttoOGG = nullptr, *muConverttoWMA = nullptr,
-          *muCancelConvertion = nullptr, *muMail = nullptr, *muRename = nullptr, *muDelete = nullptr;
   TImageList imglistToolbar;
 
   TAudioInformation* AI = nullptr;

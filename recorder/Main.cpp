@@ -12,17 +12,16 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include "base/Confirm.h"
+#include "base/GlobeVar.h"
+#include "base/ScheduleCheck.h"
 #include "platform/Application.h"
 #include "platform/Com.h"
 #include "platform/KeyState.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
-#include "player/Player.h"
-#include "recorder/Confirm.h"
-#include "recorder/GlobeVar.h"
-#include "recorder/MainImages.h"
-#include "recorder/ScheduleCheck.h"
-#include "settings/Option.h"
+#include "platform/skin/MainImages.h"
+#include "platform/skin/SkinWindow.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -69,7 +68,7 @@ class TSelectionGuard : public QObject {
 
 }  // namespace
 
-// The layout's pictures live in the program library's resources.
+// The layout's pictures live in the base library's resources.
 static void InitMainResources() { Q_INIT_RESOURCE(Main); }
 
 TfrmMain::TfrmMain(QWidget* parent) : TForm(parent) {
@@ -78,7 +77,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TForm(parent) {
   setWindowFlags(Qt::Window);
   setupUi(this);
   suiForm1->setMenuBar(suiMainMenu1);
-  suiForm1->setCaption(QString());
+  AddSkinFrame(this, QString(), suiForm1);
   setFixedSize(638, 463);
   StatusBar->setPanels({80, 200, 300}, {Qt::AlignCenter, Qt::AlignLeft, Qt::AlignLeft});
   for (int i = 0; i < lvRecordList->columnCount(); ++i)
@@ -197,8 +196,8 @@ void TfrmMain::FormCreate() {
   FShown = false;
   rgOutputFormat->setAttribute(Qt::WA_AlwaysShowToolTips);
 
-  const QString s = GetSystemFolder() + QLatin1Char('/');
-  for (const char* module : kControlModules) RegisterComServer(s + QLatin1String(module), true);
+  const QString folder = GetSystemFolder() + QLatin1Char('/');
+  for (const char* module : kControlModules) RegisterComServer(folder + QLatin1String(module), true);
 
   FRecorder = CreateControl<TAudioRecord>(this);
   FRecorder->setHighPassFilterEnabled(false);
@@ -341,7 +340,7 @@ void TfrmMain::tbRecordVolumeChange() {
 void TfrmMain::tbPlaybackVolumeChange() {
   if (FShown && FPlayer) {
     FPlayer->setSrcVolume(tbPlayBackVolume->Position());
-    if (!FVolumeFromPlayer && frmPlayer) frmPlayer->SetVolumeFromMain(tbPlayBackVolume->Position());
+    if (!FVolumeFromPlayer && PlayerLink) PlayerLink->SetVolumeFromMain(tbPlayBackVolume->Position());
   }
   FVolumeFromPlayer = false;
 }
@@ -355,7 +354,16 @@ void TfrmMain::SetVolumeFromPlayer(int Value) {
 void TfrmMain::cboxMuteClick() {
   if (!FShown || !FPlayer) return;
   FPlayer->setSrcMute(cboxMute->Checked());
-  if (frmPlayer && frmPlayer->cboxMute) frmPlayer->cboxMute->setChecked(cboxMute->Checked());
+  if (PlayerLink) PlayerLink->SetMuteFromMain(cboxMute->Checked());
+}
+
+void TfrmMain::SetMuteFromPlayer(bool Muted) { cboxMute->setChecked(Muted); }
+
+QStringList TfrmMain::RecordedFiles() const {
+  QStringList files;
+  for (int i = 0; i < lvRecordListShadow->topLevelItemCount(); ++i)
+    files << lvRecordListShadow->topLevelItem(i)->text(0);
+  return files;
 }
 
 void TfrmMain::comboxSourceChange() {
@@ -372,13 +380,13 @@ void TfrmMain::tbRecordVolumeEnter() { Button1->setFocus(); }
 
 void TfrmMain::FormCloseQuery(bool& CanClose) {
   // A running conversion of the player window is cancelled only when the user says so.
-  if (frmPlayer && frmPlayer->ConvertingIndex() != -1) {
+  if (PlayerLink && PlayerLink->Converting()) {
     frmConfirm->SetMessage(QStringLiteral("Convertion in progress, do you want to cancel ?"));
     if (frmConfirm->ShowModal() != mrYes) {
       CanClose = false;
       return;
     }
-    frmPlayer->CancelConversion();
+    PlayerLink->CancelConversion();
     Sleep(100);
   }
   CanClose = true;
@@ -602,7 +610,7 @@ void TfrmMain::btnStopClick() {
     muRecord->setEnabled(true);
     muPlay->setEnabled(true);
     if (QTreeWidgetItem* row = LastRow()) row->setText(2, QStringLiteral("Done"));
-    if (frmPlayer) frmPlayer->AddFileToPlayList(FRecordFileName, true);
+    if (PlayerLink) PlayerLink->AddFileToPlayList(FRecordFileName, true);
   }
   if (FPlaying) StopPlayback();
   if (FMailAfterStop) {
@@ -724,22 +732,19 @@ void TfrmMain::PlayerError(TAudioPlayer*, TOleEnum Code) {
 
 // ---- commands that lead elsewhere ---------------------------------------------------
 
-void TfrmMain::ShowOptionsOn(QWidget* page, QWidget* formatSheet) {
-  if (!frmOptions) return;
-  if (page) frmOptions->pcOptions->setActivePage(page);
-  if (formatSheet) frmOptions->pcFormats->setActivePage(formatSheet);
-  frmOptions->ShowModal();
+void TfrmMain::ShowOptionsOn(TOptionsPage Page) {
+  if (OptionsLink) OptionsLink->ShowOptionsOn(Page);
 }
 
-void TfrmMain::btnOptionClick() { ShowOptionsOn(nullptr, nullptr); }
-void TfrmMain::submuWAVClick() { ShowOptionsOn(frmOptions->suiTabSheet1, frmOptions->suiTabSheet7); }
-void TfrmMain::submuOGGClick() { ShowOptionsOn(frmOptions->suiTabSheet1, frmOptions->suiTabSheet9); }
-void TfrmMain::submuWMAClick() { ShowOptionsOn(frmOptions->suiTabSheet1, frmOptions->suiTabSheet10); }
-void TfrmMain::muHotkeyClick() { ShowOptionsOn(frmOptions->suiTabSheet2, nullptr); }
-void TfrmMain::muScheduleClick() { ShowOptionsOn(frmOptions->suiTabSheet3, nullptr); }
-void TfrmMain::muAutoStopClick() { ShowOptionsOn(frmOptions->suiTabSheet4, nullptr); }
-void TfrmMain::muSaveNameClick() { ShowOptionsOn(frmOptions->suiTabSheet5, nullptr); }
-void TfrmMain::muMail1Click() { ShowOptionsOn(frmOptions->suiTabSheet8, nullptr); }
+void TfrmMain::btnOptionClick() { ShowOptionsOn(TOptionsPage::Current); }
+void TfrmMain::submuWAVClick() { ShowOptionsOn(TOptionsPage::WavFormat); }
+void TfrmMain::submuOGGClick() { ShowOptionsOn(TOptionsPage::OggFormat); }
+void TfrmMain::submuWMAClick() { ShowOptionsOn(TOptionsPage::WmaFormat); }
+void TfrmMain::muHotkeyClick() { ShowOptionsOn(TOptionsPage::Hotkey); }
+void TfrmMain::muScheduleClick() { ShowOptionsOn(TOptionsPage::Schedule); }
+void TfrmMain::muAutoStopClick() { ShowOptionsOn(TOptionsPage::AutoStop); }
+void TfrmMain::muSaveNameClick() { ShowOptionsOn(TOptionsPage::SaveName); }
+void TfrmMain::muMail1Click() { ShowOptionsOn(TOptionsPage::Mail); }
 
 void TfrmMain::btnFolderClick() { ShellOpen(Handle(), TGlobeVar.FOutputPath); }
 void TfrmMain::muFolderClick() { btnFolderClick(); }
@@ -748,7 +753,7 @@ void TfrmMain::muHelp1Click() { btnHelpClick(); }
 void TfrmMain::muHomeClick() { ShellOpen(Handle(), QStringLiteral(CANTORA_HOME_PAGE)); }
 
 void TfrmMain::btnPlayerClick() {
-  if (frmPlayer) frmPlayer->Show();
+  if (PlayerLink) PlayerLink->ShowPlayer();
 }
 
 // ---- playback of the record list ---------------------------------------------------
@@ -839,8 +844,8 @@ void TfrmMain::PlayerTimer(TAudioPlayer*, int CurrentSamples, int LevelLeft, int
   if (FLevelRight) FLevelRight->setValue(LevelRight);
   if (FVisualization) {
     const int n = FVisualization->WindowArraySize();
-    TSampleBlock data = FPlayer->GetDisplayData(2 * n);
-    FVisualization->SetDisplayData(data);
+    TSampleBlock block = FPlayer->GetDisplayData(2 * n);
+    FVisualization->SetDisplayData(block);
   }
   // The control counts from its last start; the file position adds the base.
   const int position = FPlayedBase + CurrentSamples;

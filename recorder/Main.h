@@ -7,21 +7,25 @@
 #include <functional>
 #include <vector>
 
+#include "base/HotkeyDetect.h"
+#include "base/WindowLinks.h"
 #include "controls/Controls.h"
 #include "platform/Forms.h"
 #include "platform/Thread.h"
 #include "platform/skin/Skin.h"
-#include "recorder/HotkeyDetect.h"
 #include "ui_Main.h"
 
-class TfrmMain : public TForm, public Ui::TfrmMain {
+class TfrmMain : public TForm, public Ui::TfrmMain, public IRecorderLink {
   Q_OBJECT
  public:
   explicit TfrmMain(QWidget* parent = nullptr);
   ~TfrmMain() override;
 
   // Called by the player window: moves the playback volume without sending it back.
-  void SetVolumeFromPlayer(int Value);
+  void SetVolumeFromPlayer(int Value) override;
+  void SetMuteFromPlayer(bool Muted) override;
+  QStringList RecordedFiles() const override;
+  void ShowRecorder() override { Show(); }
 
   // ---- start-up and shutdown
   void FormCreate();
@@ -96,7 +100,7 @@ class TfrmMain : public TForm, public Ui::TfrmMain {
   void WMHotkeyDetected(TMessageEvent& Message);
 
   // Read by the player window.
-  bool Recording() const { return FRecording; }
+  bool Recording() const override { return FRecording; }
   bool Playing() const { return FPlaying; }
   int PlayingIndex() const { return FPlayingIndex; }
   int PlayedBase() const { return FPlayedBase; }
@@ -140,7 +144,7 @@ class TfrmMain : public TForm, public Ui::TfrmMain {
   std::int64_t Tick() const;
   void SetImageIndex(QToolButton* button, int index);
   void SetNoiseFilters();
-  void ShowOptionsOn(QWidget* page, QWidget* formatSheet);
+  void ShowOptionsOn(TOptionsPage Page);
   QTreeWidgetItem* LastRow() const;
   std::int64_t RecordFileSize() const;
   void CloseRecordFileHandle();

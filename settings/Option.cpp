@@ -20,10 +20,11 @@
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
 #include "platform/System.h"
+#include "platform/skin/SkinWindow.h"
+#include "platform/skin/UpDown.h"
 #include "settings/PathSelect.h"
 #include "settings/SetTime.h"
-#include "settings/SkinWindow.h"
-#include "settings/UpDown.h"
+#include "settings/SettingKeys.h"
 
 TfrmOptions* frmOptions = nullptr;
 
@@ -44,9 +45,6 @@ const char* const kWeekDays[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", 
 const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
                                  "July",    "August",   "September", "October", "November", "December"};
 
-const QString kOutputFormat = QStringLiteral("OutputFormat");
-const QString kHotkey = QStringLiteral("Hotkey");
-const QString kAutoStop = QStringLiteral("AutoStop");
 const QString kOutputPath = QStringLiteral("OutputPath");
 const QString kMail = QStringLiteral("Mail");
 const QString kSchedule = QStringLiteral("Schedule");
@@ -283,6 +281,25 @@ void TfrmOptions::FormDestroy() {
 
 // ---- Showing and closing --------------------------------------------------------
 
+int TfrmOptions::ShowOptionsOn(TOptionsPage Page) {
+  struct Sheets {
+    TOptionsPage page;
+    QWidget* options;
+    QWidget* format;
+  };
+  const Sheets sheets[] = {
+      {TOptionsPage::WavFormat, suiTabSheet1, suiTabSheet7},  {TOptionsPage::OggFormat, suiTabSheet1, suiTabSheet9},
+      {TOptionsPage::WmaFormat, suiTabSheet1, suiTabSheet10}, {TOptionsPage::Hotkey, suiTabSheet2, nullptr},
+      {TOptionsPage::Schedule, suiTabSheet3, nullptr},        {TOptionsPage::AutoStop, suiTabSheet4, nullptr},
+      {TOptionsPage::SaveName, suiTabSheet5, nullptr},        {TOptionsPage::Mail, suiTabSheet8, nullptr}};
+  for (const Sheets& s : sheets) {
+    if (s.page != Page) continue;
+    pcOptions->setActivePage(s.options);
+    if (s.format) pcFormats->setActivePage(s.format);
+  }
+  return ShowModal();
+}
+
 void TfrmOptions::FormShow() {
   SnapshotSettings();
   FOkPressed = false;
@@ -449,78 +466,6 @@ bool TfrmOptions::eventFilter(QObject* o, QEvent* e) {
 
 namespace {
 
-// One integer or boolean key of the settings file and its control. For these
-// keys the value of a missing key and the default are the same.
-struct TSettingKey {
-  const QString& section;
-  const char* name;
-  QComboBox* list = nullptr;
-  TsuiCheckBox* box = nullptr;
-  TUpDown* upDown = nullptr;
-  int value = 0;
-};
-using TSettingKeys = std::vector<TSettingKey>;
-
-TSettingKey listKey(const QString& section, const char* name, QComboBox* list, int value) {
-  return {section, name, list, nullptr, nullptr, value};
-}
-TSettingKey boxKey(const QString& section, const char* name, TsuiCheckBox* box, bool value) {
-  return {section, name, nullptr, box, nullptr, value ? 1 : 0};
-}
-TSettingKey upDownKey(const char* name, TUpDown* upDown, int value) {
-  return {kAutoStop, name, nullptr, nullptr, upDown, value};
-}
-
-void writeKeys(TIniFile& ini, const TSettingKeys& keys) {
-  for (const TSettingKey& k : keys) {
-    const QString name = QLatin1String(k.name);
-    if (k.list) ini.WriteInteger(k.section, name, k.list->currentIndex());
-    if (k.box) ini.WriteBool(k.section, name, k.box->isChecked());
-    if (k.upDown) ini.WriteInteger(k.section, name, k.upDown->Position());
-  }
-}
-
-// Values from the file, or with File null the defaults. A check box that
-// changes runs its click handler on the way.
-void readKeys(const TIniFile* File, const TSettingKeys& keys) {
-  for (const TSettingKey& k : keys) {
-    const int v = File ? File->ReadInteger(k.section, QLatin1String(k.name), k.value) : k.value;
-    if (k.list) k.list->setCurrentIndex(v);
-    if (k.box) k.box->setChecked(v != 0);
-    if (k.upDown) k.upDown->setPosition(v);
-  }
-}
-
-TSettingKeys formatAndHotkeyKeys(TfrmOptions& d) {
-  return {listKey(kOutputFormat, "WavFreq", d.cboxWavFreq, 5),
-          listKey(kOutputFormat, "WavChannels", d.cboxWavChannels, 1),
-          listKey(kOutputFormat, "WavSampleRate", d.cboxWavSampleRate, 1),
-          listKey(kOutputFormat, "MP3Freq", d.cboxMP3Freq, 1),
-          listKey(kOutputFormat, "MP3Channels", d.cboxMP3Channels, 1),
-          listKey(kOutputFormat, "MP3EncoderQuality", d.cboxMP3EncoderQuality, 0),
-          listKey(kOutputFormat, "MP3BitRate", d.cboxMP3BitRate, 6),
-          listKey(kOutputFormat, "MP3MaxBitRate", d.cboxMP3MaxBitRate, 6),
-          listKey(kOutputFormat, "MP3VBRQuality", d.cboxMP3VBRQuality, 0),
-          boxKey(kOutputFormat, "MP3VBRHeader", d.cboxVBRHeader, false),
-          boxKey(kOutputFormat, "MP3VBREnable", d.cboxVBREnable, false),
-          listKey(kOutputFormat, "OggFreq", d.cboxOggFreq, 1),
-          listKey(kOutputFormat, "OggChannels", d.cboxOggChannels, 1),
-          listKey(kOutputFormat, "OggBitRate", d.cboxOggBitRate, 6),
-          listKey(kOutputFormat, "WmaFormat", d.cboxWmaFormat, 14),
-          listKey(kHotkey, "StartPreHotKey1", d.comboxStartPre1, 1),
-          listKey(kHotkey, "StartHotKey1", d.comboxStart1, 28),
-          listKey(kHotkey, "StartPreHotKey2", d.comboxStartPre2, 0),
-          listKey(kHotkey, "StartHotKey2", d.comboxStart2, 55),
-          listKey(kHotkey, "StopPreHotKey1", d.comboxStopPre1, 1),
-          listKey(kHotkey, "StopHotKey1", d.comboxStop1, 29),
-          listKey(kHotkey, "StopPreHotKey2", d.comboxStopPre2, 0),
-          listKey(kHotkey, "StopHotKey2", d.comboxStop2, 56),
-          boxKey(kHotkey, "StartUse1", d.cboxStart1, true),
-          boxKey(kHotkey, "StartUse2", d.cboxStart2, true),
-          boxKey(kHotkey, "StopUse1", d.cboxStop1, true),
-          boxKey(kHotkey, "StopUse2", d.cboxStop2, true)};
-}
-
 // Each list left without a chosen item takes its design item; true when one of
 // them is a list whose item text gives a number.
 bool chooseDesignItems(TfrmOptions& d) {
@@ -532,15 +477,6 @@ bool chooseDesignItems(TfrmOptions& d) {
     k.list->setCurrentIndex(k.value);
   }
   return number;
-}
-
-TSettingKeys autoStopKeys(TfrmOptions& d) {
-  return {upDownKey("VolumeLevel", d.udVolumeLevel, 5),
-          upDownKey("VolumeTime", d.udVolumeTime, 3),
-          upDownKey("TimeMinute", d.udStopMinute, 0),
-          upDownKey("TimeSecond", d.udStopSecond, 30),
-          boxKey(kAutoStop, "VolumeStop", d.cboxStopVolume, false),
-          boxKey(kAutoStop, "TimeStop", d.cboxStopTime, false)};
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 // output folder and naming, conversion output and mail. Its controls are the
 // working copy of the settings; the settings file and TGlobeVar are filled from
 // them at creation, on OK and at exit.
+#include "base/GlobeVar.h"
+#include "base/WindowLinks.h"
 #include "platform/Forms.h"
 #include "platform/skin/Skin.h"
-#include "recorder/GlobeVar.h"
-#include "settings/UpDown.h"
+#include "platform/skin/UpDown.h"
 #include "ui_Option.h"
 
 class QFileDialog;
@@ -44,8 +45,9 @@ QString ScheduleTagText(const TScheduleItem& Item);
 // "07:05:00".
 QString ScheduleTimeText(std::uint8_t H, std::uint8_t M, std::uint8_t S);
 
-class TfrmOptions : public TForm, public Ui::TfrmOptions {
+class TfrmOptions : public TForm, public Ui::TfrmOptions, public IOptionsLink {
  public:
+  int ShowOptionsOn(TOptionsPage Page) override;
   explicit TfrmOptions(QWidget* parent = nullptr);
   ~TfrmOptions() override;
 

@@ -3,7 +3,7 @@
 #include <QFileSystemModel>
 #include <QTreeView>
 
-#include "settings/SkinWindow.h"
+#include "platform/skin/SkinWindow.h"
 
 TfrmPathSelect* frmPathSelect = nullptr;
 

@@ -3,9 +3,9 @@
 #include <QDateTime>
 #include <QLocale>
 
-#include "recorder/GlobeVar.h"
+#include "base/GlobeVar.h"
+#include "platform/skin/SkinWindow.h"
 #include "settings/Option.h"
-#include "settings/SkinWindow.h"
 
 TfrmSchedule* frmSchedule = nullptr;
 

@@ -6,7 +6,7 @@
 
 #include "platform/Forms.h"
 #include "platform/skin/Skin.h"
-#include "settings/UpDown.h"
+#include "platform/skin/UpDown.h"
 #include "ui_SetTime.h"
 
 class TfrmSchedule : public TForm, public Ui::TfrmSchedule {

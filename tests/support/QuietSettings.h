@@ -1,6 +1,6 @@
 #pragma once
 // Settings the window tests set alike.
-#include "recorder/GlobeVar.h"
+#include "base/GlobeVar.h"
 
 // Recording settings as the options dialog would apply them: 44.1 kHz stereo in
 // every format (16-bit WAV, 128 kbps OGG and WMA), recordings going into folder.

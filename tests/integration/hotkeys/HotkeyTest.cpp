@@ -2,11 +2,11 @@
 
 #include <QProcess>
 
+#include "base/GlobeVar.h"
+#include "base/HotkeyDetect.h"
 #include "platform/Forms.h"
 #include "platform/KeyState.h"
 #include "platform/System.h"
-#include "recorder/GlobeVar.h"
-#include "recorder/HotkeyDetect.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::Pump;

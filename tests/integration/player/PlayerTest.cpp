@@ -14,13 +14,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "base/Confirm.h"
+#include "base/GlobeVar.h"
 #include "platform/Com.h"
 #include "platform/System.h"
 #include "player/Convertor.h"
 #include "player/Player.h"
-#include "recorder/Cantorec.h"
-#include "recorder/Confirm.h"
-#include "recorder/GlobeVar.h"
+#include "program/Cantorec.h"
 #include "recorder/Main.h"
 #include "tests/support/QuietSettings.h"
 #include "tests/support/TestSupport.h"

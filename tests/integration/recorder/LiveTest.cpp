@@ -224,8 +224,8 @@ TEST_P(LiveRecordTest, ToneIsRecordedNamedAndBookedAsDone) {
   EXPECT_NEAR(ToneFrequency(samples, samples.size() / 2, samples.size() - 4410), 1000.0, 20.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, LiveRecordTest, ::testing::Values(0, 1, 2), [](const auto& info) {
-  return std::string(info.param == 0 ? "WAV" : info.param == 1 ? "OGG" : "WMA");
+INSTANTIATE_TEST_SUITE_P(Formats, LiveRecordTest, ::testing::Values(0, 1, 2), [](const auto& tested) {
+  return std::string(tested.param == 0 ? "WAV" : tested.param == 1 ? "OGG" : "WMA");
 });
 
 // A recorded tone played back from its row into the speaker sink, to the end.

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "recorder/Confirm.h"
+#include "base/Confirm.h"
 
 namespace {
 

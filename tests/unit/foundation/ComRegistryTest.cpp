@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "base/GlobeVar.h"
 #include "platform/Com.h"
-#include "recorder/GlobeVar.h"
 #include "tests/unit/foundation/TestThing.h"
 
 namespace {

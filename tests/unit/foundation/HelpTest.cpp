@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "platform/Shell.h"
-#include "recorder/GlobeVar.h"
+#include "base/GlobeVar.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "base/GlobeVar.h"
 #include "platform/Mapi.h"
-#include "recorder/GlobeVar.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "recorder/GlobeVar.h"
+#include "base/GlobeVar.h"
 
 namespace {
 

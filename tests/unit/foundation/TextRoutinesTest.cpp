@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "recorder/GlobeVar.h"
+#include "base/GlobeVar.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "recorder/ScheduleCheck.h"
+#include "base/ScheduleCheck.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "base/GlobeVar.h"
 #include "player/Player.h"
-#include "recorder/Cantorec.h"
-#include "recorder/GlobeVar.h"
+#include "program/Cantorec.h"
 #include "recorder/Main.h"
 #include "tests/support/QuietSettings.h"
 #include "tests/support/TestSupport.h"
@@ -30,7 +30,9 @@ class MainWindowFixture : public ::testing::Test {
       CreateForms();
     } else {
       frmMain = new TfrmMain;
+      RecorderLink = frmMain;
       frmPlayer = new TfrmPlayer;
+      PlayerLink = frmPlayer;
     }
     ASSERT_NE(frmMain, nullptr);
     outputFolder = programFolder.path() + QStringLiteral("/out/");

@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "base/Confirm.h"
 #include "platform/Com.h"
 #include "platform/System.h"
-#include "recorder/Confirm.h"
 #include "settings/Option.h"
 #include "settings/PathSelect.h"
 #include "settings/SetTime.h"

@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlaybackRefusedTest,
                                            RefusedStart{"EmptyFileWhilePlaying", true, 0, 0},
                                            RefusedStart{"RefusedWhileIdle", false, 5 * kRate, 7},
                                            RefusedStart{"RefusedWhilePlaying", true, 5 * kRate, 7}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(PlaybackTest, FailingResumeClosesTheFileAndStaysPlaying) {
   Start(1);

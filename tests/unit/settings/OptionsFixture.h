@@ -10,7 +10,7 @@
 #include <memory>
 #include <ostream>
 
-#include "recorder/GlobeVar.h"
+#include "base/GlobeVar.h"
 #include "settings/Option.h"
 #include "settings/PathSelect.h"
 #include "settings/SetTime.h"

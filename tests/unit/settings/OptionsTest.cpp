@@ -10,7 +10,7 @@
 #include "OptionsFixture.h"
 #include "platform/IniFile.h"
 #include "platform/System.h"
-#include "settings/UpDown.h"
+#include "platform/skin/UpDown.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::MessageBoxAnswerer;
@@ -57,8 +57,8 @@ QStringList controlStates(QWidget* w) {
   QStringList out;
   for (QWidget* c : w->findChildren<QWidget*>()) {
     QString state;
-    if (auto* b = qobject_cast<QComboBox*>(c))
-      state = QString::number(b->currentIndex());
+    if (auto* list = qobject_cast<QComboBox*>(c))
+      state = QString::number(list->currentIndex());
     else if (auto* b = qobject_cast<QAbstractButton*>(c); b && b->isCheckable())
       state = QString::number(b->isChecked());
     else if (auto* s = qobject_cast<QSpinBox*>(c))
@@ -83,8 +83,8 @@ void changeEverything(QWidget* w) {
     if (!r->isChecked()) off << r;
   for (TsuiRadioButton* r : off) r->setChecked(true);
   for (QWidget* c : w->findChildren<QWidget*>()) {
-    if (auto* b = qobject_cast<QComboBox*>(c))
-      b->setCurrentIndex((b->currentIndex() + 1) % b->count());
+    if (auto* list = qobject_cast<QComboBox*>(c))
+      list->setCurrentIndex((list->currentIndex() + 1) % list->count());
     else if (auto* b = qobject_cast<TsuiCheckBox*>(c))
       b->setChecked(!b->isChecked());
     else if (auto* s = qobject_cast<QSpinBox*>(c))
@@ -304,7 +304,7 @@ TEST_F(OptionsFixture, BodyBytesReadInEitherCaseAndLineBreaksBecomeCrLf) {
 }
 
 // What the apply gave, every field the recording, the hotkeys and the mail read.
-QStringList applied() {
+static QStringList applied() {
   const TGlobeVarState& g = TGlobeVar;
   QStringList out;
   for (int v : {g.FWavFreq, g.FWavChannels, g.FWavBits, g.FOggFreq, g.FOggChannels, g.FOggBitRate, g.FWmaFormat,

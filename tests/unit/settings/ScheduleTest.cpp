@@ -8,7 +8,7 @@
 
 #include "OptionsFixture.h"
 #include "platform/IniFile.h"
-#include "settings/UpDown.h"
+#include "platform/skin/UpDown.h"
 
 namespace {
 

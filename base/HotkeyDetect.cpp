@@ -1,9 +1,9 @@
-#include "recorder/HotkeyDetect.h"
+#include "base/HotkeyDetect.h"
 
+#include "base/GlobeVar.h"
 #include "platform/KeyState.h"
 #include "platform/Messages.h"
 #include "platform/System.h"
-#include "recorder/GlobeVar.h"
 
 THotkeyDetector::THotkeyDetector(HWND AWindow) : FWindow(AWindow) {
   FreeOnTerminate = true;

@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <functional>
 
-#include "recorder/GlobeVar.h"
+#include "base/GlobeVar.h"
 
 struct TScheduleActions {
   std::function<bool()> Recording;

@@ -1,12 +1,13 @@
 // Start-up and end of Cantora Audio Recorder.
-#include "recorder/Cantorec.h"
+#include "program/Cantorec.h"
 
 #include <exception>
 
+#include "base/Confirm.h"
+#include "base/GlobeVar.h"
+#include "base/WindowLinks.h"
 #include "platform/Application.h"
 #include "player/Player.h"
-#include "recorder/Confirm.h"
-#include "recorder/GlobeVar.h"
 #include "recorder/Main.h"
 #include "settings/Option.h"
 #include "settings/PathSelect.h"
@@ -14,9 +15,12 @@
 
 void CreateForms() {
   frmMain = new TfrmMain;
+  RecorderLink = frmMain;
   frmOptions = new TfrmOptions;
+  OptionsLink = frmOptions;
   frmPathSelect = new TfrmPathSelect;
   frmPlayer = new TfrmPlayer;
+  PlayerLink = frmPlayer;
   frmConfirm = new TfrmConfirm;
   frmSchedule = new TfrmSchedule;
 }
@@ -27,6 +31,13 @@ void destroy(T*& form) {
   delete form;
   form = nullptr;
 }
+
+// A window's link goes with the window.
+template <class T, class L>
+void destroy(T*& form, L*& link) {
+  destroy(form);
+  link = nullptr;
+}
 }  // namespace
 
 void DestroyForms() {
@@ -34,10 +45,10 @@ void DestroyForms() {
   // which frees the audio controls, is the last one.
   destroy(frmSchedule);
   destroy(frmConfirm);
-  destroy(frmPlayer);
+  destroy(frmPlayer, PlayerLink);
   destroy(frmPathSelect);
-  destroy(frmOptions);
-  destroy(frmMain);
+  destroy(frmOptions, OptionsLink);
+  destroy(frmMain, RecorderLink);
 }
 
 int CantorecMain(int argc, char** argv) {

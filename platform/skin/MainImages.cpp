@@ -1,4 +1,4 @@
-#include "recorder/MainImages.h"
+#include "platform/skin/MainImages.h"
 
 #include <QPainter>
 #include <QPainterPath>

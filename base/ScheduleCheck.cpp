@@ -1,4 +1,4 @@
-#include "recorder/ScheduleCheck.h"
+#include "base/ScheduleCheck.h"
 
 void RunScheduleTick(const QDateTime& Now, const TScheduleList& Schedules, const TScheduleActions& Actions) {
   if (Schedules.empty()) return;

@@ -3,18 +3,12 @@
 // dialog modally; it widens itself to the text. Callers go on only on mrYes.
 #include "platform/Forms.h"
 #include "platform/skin/Skin.h"
+#include "ui_Confirm.h"
 
-class QLabel;
-
-class TfrmConfirm : public TForm {
+class TfrmConfirm : public TForm, public Ui::TfrmConfirm {
  public:
   explicit TfrmConfirm(QWidget* parent = nullptr);
   void SetMessage(const QString& Text) { FMessage = Text; }
-
-  TsuiForm* suiForm1 = nullptr;
-  QLabel* Label1 = nullptr;
-  TsuiButton* suiButton1 = nullptr;  // "&Yes"
-  TsuiButton* suiButton2 = nullptr;  // "&No"
 
  protected:
   void FormShow() override;

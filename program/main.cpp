@@ -1,3 +1,3 @@
-#include "recorder/Cantorec.h"
+#include "program/Cantorec.h"
 
 int main(int argc, char** argv) { return CantorecMain(argc, argv); }

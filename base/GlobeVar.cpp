@@ -1,4 +1,4 @@
-#include "GlobeVar.h"
+#include "base/GlobeVar.h"
 
 #include <dlfcn.h>
 

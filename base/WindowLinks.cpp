@@ -1,0 +1,5 @@
+#include "base/WindowLinks.h"
+
+IRecorderLink* RecorderLink = nullptr;
+IPlayerLink* PlayerLink = nullptr;
+IOptionsLink* OptionsLink = nullptr;

@@ -1,0 +1,40 @@
+#pragma once
+// The file views of the skin kit: the folder tree and the play list whose
+// captions can be edited in place.
+#include <QStyleOptionViewItem>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <functional>
+
+class QFileSystemModel;
+
+// The folder tree: folders only, rooted at "/". A selection change can be refused.
+class TShellTreeView : public QTreeView {
+ public:
+  explicit TShellTreeView(QWidget* parent = nullptr);
+  // The selected folder, ending with "/"; empty when none.
+  QString Path() const;
+  // Selects the folder; false when it does not exist.
+  bool setPath(const QString& path);
+  QFileSystemModel* Model() const { return model_; }
+  std::function<bool()> OnChanging;  // false refuses the change
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  QFileSystemModel* model_ = nullptr;
+};
+
+// The play list: a report list whose captions can be edited in place.
+class TPlayListView : public QTreeWidget {
+ public:
+  explicit TPlayListView(QWidget* parent = nullptr);
+  std::function<bool(QTreeWidgetItem*)> OnEditing;           // false refuses the edit
+  std::function<void(QTreeWidgetItem*, QString&)> OnEdited;  // S may be changed
+  std::function<void(QTreeWidgetItem*, QStyleOptionViewItem&)> OnCustomDrawItem;
+
+ protected:
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+};

@@ -1,0 +1,131 @@
+#include "player/Player.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "base/Confirm.h"
+#include "base/GlobeVar.h"
+#include "platform/System.h"
+#include "player/Convertor.h"
+#include "player/PlayList.h"
+
+// ---- conversion ------------------------------------------------------------------
+
+void TfrmPlayer::muConvertClick(const QString& Target) {
+  QTreeWidgetItem* item = SelectedRow();
+  if (!item || FConvertingIndex != -1) return;
+  FConvertingIndex = lvPlayList->indexOfTopLevelItem(item);
+  try {
+    StartConversion(Target);
+  } catch (...) {
+    // A refused format or opening abandons the start; the application shows the error.
+    FConvertingIndex = -1;
+    throw;
+  }
+}
+
+void TfrmPlayer::StartConversion(const QString& Target) {
+  for (TAudioFile* f : {AF_In, AF_Out}) {
+    f->setWmaFormatEnabled(true);
+    f->CloseFile();
+  }
+  const QString ext = Target.toLower();
+  const int slash = FSelectedFile.lastIndexOf(QLatin1Char('/'));
+  const int dot = FSelectedFile.lastIndexOf(QLatin1Char('.'));
+  const QString withoutExt = dot > slash ? FSelectedFile.left(dot) : FSelectedFile;
+  QString base, folder;
+  if (TGlobeVar.FConvertSaveToOriginal) {
+    base = withoutExt;
+  } else {
+    base = withoutExt.mid(slash + 1);
+    folder = TGlobeVar.FConvertOutputPath;
+  }
+  QString candidate = folder + base + QLatin1Char('.') + ext;
+  if (!TGlobeVar.FConvertOverwrite) {
+    while (QFileInfo::exists(candidate)) {
+      base += QStringLiteral(" New");
+      candidate = folder + base + QLatin1Char('.') + ext;
+    }
+  }
+  FConvertOutFile = candidate;
+
+  if (Target == QLatin1String("WAV"))
+    AF_Out->SetWavFormat(TGlobeVar.FWavFreq, TGlobeVar.FWavChannels, TGlobeVar.FWavBits);
+  else if (Target == QLatin1String("OGG"))
+    AF_Out->SetOggFormat(TGlobeVar.FOggFreq, TGlobeVar.FOggChannels, TGlobeVar.FOggBitRate, 0, 0, 0);
+  else
+    AF_Out->SetWmaFormat(TGlobeVar.FWmaFormat);
+
+  AF_In->OpenForRead(FSelectedFile, 0, 1);
+  if (AF_In->LastFileError() != 0) {
+    AF_In->CloseFile();
+    FConvertingIndex = -1;
+    return;
+  }
+  AF_Out->CreateForWrite(FConvertOutFile, 0);
+  if (AF_Out->LastFileError() != 0) {
+    AF_In->CloseFile();
+    FConvertingIndex = -1;
+    return;
+  }
+  const TStreamFormat f = AF_In->StreamFormat();
+  AF_Out->SetSourceFormat(f.first, f.second);
+  FConvertor = new TConvertor(AF_In, AF_Out, Handle());
+  FConvertor->OnTerminate = [this](TThread*) { ConvertorTerminate(); };
+  FConvertor->Start();
+}
+
+void TfrmPlayer::WndMessage(TMessageEvent& Message) {
+  if (Message.Msg == WM_CONVERTPROGRESS) WMConvertProgress(Message);
+}
+
+void TfrmPlayer::WMConvertProgress(TMessageEvent& Message) {
+  QTreeWidgetItem* row = Row(FConvertingIndex);
+  if (FConvertingIndex == -1 || !row) return;
+  SetRowState(row, psConverting);
+  row->setText(kStatus, QStringLiteral("Converting ") + QString::number(Message.LParam) + QStringLiteral("% done"));
+}
+
+void TfrmPlayer::ConvertorTerminate() {
+  if (QTreeWidgetItem* row = Row(FConvertingIndex)) {
+    SetRowState(row, psIdle);
+    row->setText(kStatus, QString());
+  }
+  FConvertingIndex = -1;
+  FConvertor = nullptr;
+  lvPlayList->viewport()->update();
+  if (FConvertCancelled) {
+    QFile::remove(FConvertOutFile);
+  } else if (FolderOf(FConvertOutFile) == FFolderPath) {
+    try {
+      AddFileToPlayList(FConvertOutFile, false);
+      SortPlayList();
+    } catch (const std::exception&) {
+      // A finished output that cannot be listed is not reported.
+    }
+  }
+  FConvertCancelled = false;
+  AF_In->CloseFile();
+  AF_Out->CloseFile();
+}
+
+void TfrmPlayer::CancelConversion() {
+  if (!FConvertor) return;
+  FConvertCancelled = true;
+  FConvertor->Terminate();
+}
+
+void TfrmPlayer::FormCloseQuery(bool& CanClose) {
+  if (FConvertingIndex == -1) {
+    CanClose = true;
+    return;
+  }
+  frmConfirm->SetMessage(QStringLiteral("Convertion in progress, do you want to cancel ?"));
+  if (frmConfirm->ShowModal() != mrYes) {
+    CanClose = false;
+    return;
+  }
+  CancelConversion();
+  Sleep(100);
+  CanClose = true;
+}

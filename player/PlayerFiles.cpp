@@ -1,0 +1,85 @@
+#include "player/Player.h"
+
+#include <QFile>
+
+#include "base/GlobeVar.h"
+#include "platform/Application.h"
+#include "player/PlayList.h"
+
+// ---- file operations -------------------------------------------------------------
+
+void TfrmPlayer::GetRowInfo(QTreeWidgetItem* Item, QString& Format, int& State) const {
+  Format = Item->text(kFormat);
+  State = BlankCount(Item->text(kDuration));
+}
+
+void TfrmPlayer::popMenuConvertPopup() {
+  QTreeWidgetItem* item = SelectedRow();
+  const QList<QAction*> all{muConverttoWAV, muConverttoOGG, muConverttoWMA, muCancelConvertion,
+                            muMail,         muRename,       muDelete};
+  if (!item) {
+    for (QAction* a : all) a->setEnabled(false);
+    return;
+  }
+  FSelectedFile = RowPath(item);
+  QString format;
+  int state = 0;
+  GetRowInfo(item, format, state);
+  const bool convertFree = FConvertingIndex == -1;
+  for (QAction* a : {muConverttoWAV, muConverttoOGG, muConverttoWMA}) a->setEnabled(convertFree);
+  muCancelConvertion->setEnabled(state == psConverting);
+  muRename->setEnabled(state == psIdle);
+  muDelete->setEnabled(state == psIdle);
+  muMail->setEnabled(true);
+  if (format == QLatin1String("WAV")) muConverttoWAV->setEnabled(false);
+  if (format == QLatin1String("OGG")) muConverttoOGG->setEnabled(false);
+  if (format == QLatin1String("WMA")) muConverttoWMA->setEnabled(false);
+}
+
+void TfrmPlayer::BeginRename() {
+  if (QTreeWidgetItem* item = SelectedRow()) lvPlayList->editItem(item, 0);
+}
+
+bool TfrmPlayer::lvPlayListEditing(QTreeWidgetItem* Item) {
+  (void)Item;
+  QTreeWidgetItem* selected = SelectedRow();
+  if (!selected) return true;
+  const int state = BlankCount(selected->text(kDuration));
+  return state != psPlaying && state != psConverting;
+}
+
+void TfrmPlayer::lvPlayListEdited(QTreeWidgetItem* Item, QString& S) {
+  const QString old = RowPath(Item);
+  const QString name = Item->text(kCaption);
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString ext = dot >= 0 ? name.mid(dot) : QString();
+  const int typedDot = S.lastIndexOf(QLatin1Char('.'));
+  S = (typedDot >= 0 ? S.left(typedDot) : S) + ext;
+  // The row shows the typed name whether or not the file system took it.
+  QFile::rename(old, FFolderPath + S);
+}
+
+void TfrmPlayer::RemoveRow(QTreeWidgetItem* item) {
+  const int index = lvPlayList->indexOfTopLevelItem(item);
+  if (FPlayingIndex > index) --FPlayingIndex;
+  if (FConvertingIndex > index) --FConvertingIndex;
+  delete item;
+}
+
+void TfrmPlayer::DeleteSelectedFile() {
+  QTreeWidgetItem* item = SelectedRow();
+  if (!item) return;
+  QFile::remove(RowPath(item));
+  RemoveRow(item);
+}
+
+void TfrmPlayer::MailSelectedFile() {
+  QTreeWidgetItem* item = SelectedRow();
+  if (!item) return;
+  QStringList request;
+  const std::pair<const char*, QString> fields[] = {
+      {"subject=", TGlobeVar.FMailSubject}, {"body=", TGlobeVar.FMailBody}, {"attachment0=", RowPath(item)}};
+  for (const auto& [name, value] : fields)
+    if (!value.isEmpty()) request << QString::fromLatin1(name) + value;
+  SendMail(Application() ? Application()->Handle() : Handle(), request);
+}

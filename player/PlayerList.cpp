@@ -1,0 +1,205 @@
+#include "player/Player.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <vector>
+
+#include "base/GlobeVar.h"
+#include "platform/Application.h"
+#include "platform/Exception.h"
+#include "platform/Shell.h"
+#include "player/PlayList.h"
+
+namespace {
+
+// Folds only a..z to upper case; every other character compares by its code.
+int CompareText(const QString& a, const QString& b) {
+  const int n = int(std::min(a.size(), b.size()));
+  for (int i = 0; i < n; ++i) {
+    char16_t x = a[i].unicode(), y = b[i].unicode();
+    if (x >= 'a' && x <= 'z') x = char16_t(x - 32);
+    if (y >= 'a' && y <= 'z') y = char16_t(y - 32);
+    if (x != y) return int(x) - int(y);
+  }
+  return int(a.size()) - int(b.size());
+}
+
+QString WithSlash(QString s) {
+  if (!s.trimmed().isEmpty() && !s.endsWith(QLatin1Char('/'))) s += QLatin1Char('/');
+  return s;
+}
+
+}  // namespace
+
+// ---- the list and the commands of the tool bar ---------------------------------
+
+QTreeWidgetItem* TfrmPlayer::Row(int index) const {
+  return index >= 0 && index < lvPlayList->topLevelItemCount() ? lvPlayList->topLevelItem(index) : nullptr;
+}
+
+QTreeWidgetItem* TfrmPlayer::SelectedRow() const {
+  const QList<QTreeWidgetItem*> s = lvPlayList->selectedItems();
+  return s.size() == 1 ? s.first() : nullptr;
+}
+
+void TfrmPlayer::SetRowState(QTreeWidgetItem* item, std::uint8_t state) {
+  item->setText(kDuration, IndentText(item->text(kDuration), state));
+}
+
+bool TfrmPlayer::IsInRecordList(const QString& Path) const {
+  return RecorderLink && RecorderLink->RecordedFiles().contains(Path);
+}
+
+bool TfrmPlayer::IsBeingRecorded(const QString& Path) const {
+  if (!RecorderLink || !RecorderLink->Recording()) return false;
+  const QStringList files = RecorderLink->RecordedFiles();
+  return !files.isEmpty() && files.last() == Path;
+}
+
+int TfrmPlayer::DurationOf(const QString& Path, const QString& Format) {
+  if (Format == QLatin1String("WMA")) {
+    AWF->OpenForRead(Path);
+    const int ms = AWF->DurationMs();
+    AWF->CloseFile();
+    return ms;
+  }
+  AI->AnalyzeFile(Path);
+  return AI->DurationMs();
+}
+
+void TfrmPlayer::AppendRow(const QString& Name, const QString& Path, bool Recorded, std::int64_t Size) {
+  const QString format = FormatOfFile(Path);
+  const int ms = DurationOf(Path, format);
+  auto* item =
+      new QTreeWidgetItem(QStringList{Name, format, Spaces(Recorded ? psRecorded : psIdle) + FormatDuration(ms),
+                                      FormatFileSize(Size), QStringLiteral(" ")});
+  item->setFlags(item->flags() | Qt::ItemIsEditable);
+  item->setTextAlignment(kDuration, Qt::AlignRight | Qt::AlignVCenter);
+  item->setTextAlignment(kSize, Qt::AlignRight | Qt::AlignVCenter);
+  item->setTextAlignment(kStatus, Qt::AlignCenter);
+  lvPlayList->addTopLevelItem(item);
+}
+
+void TfrmPlayer::ListFolder() {
+  CreateAudioControls();
+  FListing = true;
+  FSortColumn = 0;
+  const QString listed = WithSlash(FFolderPath);
+  const QString tree = WithSlash(STV->Path());
+  if (listed == tree && FListedToEnd) {
+    FListing = false;
+    return;
+  }
+  FFolderPath = tree;
+  FListedToEnd = false;
+  lvPlayList->clear();
+  bool stopped = false;
+  if (!FFolderPath.isEmpty()) {
+    QDirIterator it(FFolderPath, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+      it.next();
+      const QFileInfo info = it.fileInfo();
+      const QString path = FFolderPath + info.fileName();
+      // Links and special files stand for what the attribute mask keeps out.
+      if (!info.isSymLink() && info.isFile() && !FormatOfFile(path).isEmpty() && !IsBeingRecorded(path))
+        AppendRow(info.fileName(), path, IsInRecordList(path), std::int64_t(std::uint32_t(info.size())));
+      QCoreApplication::processEvents();
+      if (FRelistRequested) {
+        stopped = true;
+        break;
+      }
+    }
+  }
+  if (!stopped) {
+    SortPlayList();
+    FListedToEnd = true;
+  }
+  FListing = false;
+  if (FRelistRequested) {
+    FRelistRequested = false;
+    STVClick();
+  }
+  FRelistRequested = false;
+}
+
+void TfrmPlayer::STVClick() {
+  if (FListing) {
+    FRelistRequested = true;
+    return;
+  }
+  if (FPlayingIndex == -1 && FConvertingIndex == -1) {
+    ListFolder();
+    return;
+  }
+  if (WithSlash(STV->Path()) != FFolderPath) ShowMessage(QStringLiteral("Playing or Converting"));
+}
+
+void TfrmPlayer::STVChanging(bool& AllowChange) {
+  AllowChange = FPlayingIndex == -1 && FConvertingIndex == -1;
+  if (!AllowChange && PlayerCreated) ShowMessage(QStringLiteral("Playing or Converting..."));
+}
+
+int TfrmPlayer::lvPlayListCompare(QTreeWidgetItem* Item1, QTreeWidgetItem* Item2) const {
+  switch (FSortColumn) {
+    case kCaption: return CompareText(Item1->text(kCaption), Item2->text(kCaption));
+    case kSize: return CompareText(SizeSortKey(Item1->text(kSize)), SizeSortKey(Item2->text(kSize)));
+    default: return CompareText(Item1->text(FSortColumn), Item2->text(FSortColumn));
+  }
+}
+
+void TfrmPlayer::SortPlayList() {
+  QTreeWidgetItem* current = lvPlayList->currentItem();
+  const bool selected = current && current->isSelected();
+  std::vector<QTreeWidgetItem*> rows;
+  while (lvPlayList->topLevelItemCount() > 0) rows.push_back(lvPlayList->takeTopLevelItem(0));
+  std::stable_sort(rows.begin(), rows.end(),
+                   [this](QTreeWidgetItem* a, QTreeWidgetItem* b) { return lvPlayListCompare(a, b) < 0; });
+  for (QTreeWidgetItem* r : rows) lvPlayList->addTopLevelItem(r);
+  if (current) {
+    lvPlayList->setCurrentItem(current);
+    current->setSelected(selected);
+  }
+  // Find the playing and the converting row again.
+  bool needPlaying = FPlayingIndex != -1, needConverting = FConvertingIndex != -1;
+  for (int i = 0; i < lvPlayList->topLevelItemCount() && (needPlaying || needConverting); ++i) {
+    const int state = BlankCount(lvPlayList->topLevelItem(i)->text(kDuration));
+    if (state == psPlaying && needPlaying) {
+      FPlayingIndex = i;
+      needPlaying = false;
+    } else if (state == psConverting && needConverting) {
+      FConvertingIndex = i;
+      needConverting = false;
+    }
+  }
+}
+
+void TfrmPlayer::lvPlayListColumnClick(int Column) {
+  FSortColumn = Column;
+  SortPlayList();
+}
+
+void TfrmPlayer::AddFileToPlayList(const QString& Path, bool Recorded) {
+  if (FolderOf(Path) != FFolderPath) return;
+  QFile file(Path);
+  if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("I/O error: cannot open ") + Path);
+  const std::int64_t size = file.size();
+  file.close();
+  AppendRow(Path.mid(Path.lastIndexOf(QLatin1Char('/')) + 1), Path, Recorded, size);
+}
+
+void TfrmPlayer::btnFolderClick() { ShellOpen(Handle(), TGlobeVar.FOutputPath); }
+
+void TfrmPlayer::btnReorderClick() {
+  if (RecorderLink) RecorderLink->ShowRecorder();
+}
+
+void TfrmPlayer::btnOptionClick() {
+  if (OptionsLink) OptionsLink->ShowOptionsOn(TOptionsPage::Current);
+}
+
+void TfrmPlayer::btnHelpClick() { ShowHelp(TGlobeVar.FProgramFolder); }
+
+void TfrmPlayer::btnHomeClick() { ShellOpen(Handle(), QStringLiteral(CANTORA_HOME_PAGE)); }
