@@ -11,6 +11,8 @@
 
 // After Qt: Xlib defines Status and Bool as macros.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <thread>
@@ -66,6 +68,18 @@ class OtherClient {
     return focus == win_;
   }
   bool Grabbed() const { return grabbed_; }
+  // Presses and releases each chord while holding the server, so that all of
+  // it has happened before any other client can ask for the key state.
+  void TapAtOnce(const std::vector<std::vector<KeySym>>& chords) {
+    XGrabServer(dpy_);
+    for (const auto& chord : chords) {
+      for (KeySym k : chord) XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, k), True, CurrentTime);
+      for (auto k = chord.rbegin(); k != chord.rend(); ++k)
+        XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, *k), False, CurrentTime);
+    }
+    XUngrabServer(dpy_);
+    XSync(dpy_, False);
+  }
 
  private:
   Display* dpy_;
@@ -86,7 +100,13 @@ class Hotkeys : public ::testing::Test {
     StoreFlag(TGlobeVar.FStartUse2, true);
     StoreFlag(TGlobeVar.FStopUse1, true);
     StoreFlag(TGlobeVar.FStopUse2, false);
+    start();
+  }
+  // Returns once the thread has read the keyboard: from then on it sees every change.
+  void start() {
+    const long reads = KeyStateReads();
     detector_ = new THotkeyDetector(window_.Handle());
+    ASSERT_TRUE(WaitUntil([&] { return KeyStateReads() > reads; }, 2000));
   }
   void TearDown() override {
     stop();
@@ -154,6 +174,14 @@ TEST_F(Hotkeys, ShortTapsAreEachSeenOnceInOrder) {
   EXPECT_EQ(window_.got, (std::vector<WPARAM>{0, 1, 0, 0, 0}));
 }
 
+TEST_F(Hotkeys, TapsOverBeforeItCouldAskAreStillSeen) {
+  OtherClient other(false);
+  other.TapAtOnce({{XK_Control_L, XK_r}, {XK_Control_L, XK_s}, {XK_KP_Add}});
+  ASSERT_TRUE(WaitUntil([&] { return window_.got.size() >= 3; }, 2000));
+  Pump(50);
+  EXPECT_EQ(window_.got, (std::vector<WPARAM>{0, 1, 0}));
+}
+
 TEST_F(Hotkeys, KeysReachItWhileAnotherClientHasTheFocusOrTheKeyboard) {
   for (bool grab : {false, true}) {
     SCOPED_TRACE(grab ? "grab" : "focus");
@@ -172,7 +200,7 @@ TEST_F(Hotkeys, KeysReachItWhileAnotherClientHasTheFocusOrTheKeyboard) {
 TEST_F(Hotkeys, AKeyHeldWhenTheThreadStartsIsDown) {
   stop();
   keys("keydown", "ctrl+s");
-  detector_ = new THotkeyDetector(window_.Handle());
+  start();
   const bool seen = WaitUntil([&] { return !window_.got.empty(); }, 2000);
   keys("keyup", "ctrl+s");
   ASSERT_TRUE(seen);
