@@ -91,8 +91,9 @@ thread_local ThreadDisplay tDisplay;
 std::atomic<long> gReads{0};
 
 bool queryKeymap(Display* dpy, char keys[32]) {
+  const bool ok = XQueryKeymap(dpy, keys);
   gReads.fetch_add(1, std::memory_order_relaxed);
-  return XQueryKeymap(dpy, keys);
+  return ok;
 }
 
 }  // namespace
