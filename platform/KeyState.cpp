@@ -112,7 +112,7 @@ TKeyWatcher::TKeyWatcher() {
   // 2.1: raw events come also while another client grabs the keyboard.
   int major = 2, minor = 1;
   if (XQueryExtension(dpy, "XInputExtension", &opcode, &event, &error) &&
-      XIQueryVersion(dpy, &major, &minor) == Success && (major > 2 || minor >= 1)) {
+      XIQueryVersion(dpy, &major, &minor) == Success && (major > 2 || (major == 2 && minor >= 1))) {
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(bits, XI_RawKeyPress);
     XISetMask(bits, XI_RawKeyRelease);

@@ -9,7 +9,7 @@ constexpr UINT WM_HOTKEYDETECTED = WM_USER + 1;
 
 class THotkeyDetector : public TThread {
  public:
-  // Starts polling at once; the thread frees itself when it ends.
+  // Starts watching at once; the thread frees itself when it ends.
   explicit THotkeyDetector(HWND AWindow);
 
  protected:

@@ -208,6 +208,17 @@ TEST_F(Hotkeys, AKeyHeldWhenTheThreadStartsIsDown) {
   EXPECT_EQ(window_.got, (std::vector<WPARAM>{1}));
 }
 
+TEST_F(Hotkeys, AFlagTurnedOnWhileItsKeysAreHeldCountsWithoutAnotherKey) {
+  keys("keydown", "ctrl+shift+t");
+  Pump(100);
+  EXPECT_TRUE(window_.got.empty());  // its flag is off
+  StoreFlag(TGlobeVar.FStopUse2, true);
+  const bool seen = WaitUntil([&] { return !window_.got.empty(); }, 2000);
+  keys("keyup", "ctrl+shift+t");
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(window_.got, (std::vector<WPARAM>{1}));
+}
+
 TEST_F(Hotkeys, AnIdleKeyboardIsNotRead) {
   press("ctrl+r");
   ASSERT_TRUE(WaitUntil([&] { return window_.got.size() == 1; }, 2000));
