@@ -22,9 +22,10 @@ void THotkeyDetector::Execute() {
       {&TGlobeVar.FStopHotkey1, &TGlobeVar.FStopUse1, 1},
       {&TGlobeVar.FStopHotkey2, &TGlobeVar.FStopUse2, 1},
   };
-  TKeyboardState keyboard;
+  // Looks again whenever a key changes, and at least every 100 ms for a stop
+  // request or changed settings.
+  TKeyWatcher keyboard;
   while (!Terminated()) {
-    keyboard.Refresh();
     const Combination* held = nullptr;
     for (const Combination& c : order) {
       if (!LoadFlag(*c.use)) continue;
@@ -42,6 +43,6 @@ void THotkeyDetector::Execute() {
     } else if (!held) {
       FLatched = false;
     }
-    Sleep(1);
+    keyboard.WaitForKeyChange(100);
   }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The hotkey thread: polls the four combinations about once a millisecond and
+// The hotkey thread: tests the four combinations whenever a key changes and
 // posts WM_HOTKEYDETECTED to the main window once per press (WParam 0 start,
 // 1 stop). The keys are not taken from other applications.
 #include "platform/Thread.h"
@@ -9,7 +9,7 @@ constexpr UINT WM_HOTKEYDETECTED = WM_USER + 1;
 
 class THotkeyDetector : public TThread {
  public:
-  // Starts polling at once; the thread frees itself when it ends.
+  // Starts watching at once; the thread frees itself when it ends.
   explicit THotkeyDetector(HWND AWindow);
 
  protected:

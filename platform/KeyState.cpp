@@ -4,9 +4,16 @@
 
 // After Qt: Xlib defines Status and Bool as macros.
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
+#include <poll.h>
 
 #include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -81,11 +88,119 @@ struct ThreadDisplay {
 
 thread_local ThreadDisplay tDisplay;
 
+std::atomic<long> gReads{0};
+
+bool queryKeymap(Display* dpy, char keys[32]) {
+  const bool ok = XQueryKeymap(dpy, keys);
+  gReads.fetch_add(1, std::memory_order_relaxed);
+  return ok;
+}
+
 }  // namespace
+
+long KeyStateReads() { return gReads.load(std::memory_order_relaxed); }
 
 void TKeyboardState::Refresh() {
   Display* dpy = tDisplay.get();
-  valid_ = dpy && XQueryKeymap(dpy, keys_);
+  valid_ = dpy && queryKeymap(dpy, keys_);
+}
+
+TKeyWatcher::TKeyWatcher() {
+  Display* dpy = tDisplay.get();
+  if (!dpy) return;
+  int opcode = 0, event = 0, error = 0;
+  // 2.1: raw events come also while another client grabs the keyboard.
+  int major = 2, minor = 1;
+  if (XQueryExtension(dpy, "XInputExtension", &opcode, &event, &error) &&
+      XIQueryVersion(dpy, &major, &minor) == Success && (major > 2 || (major == 2 && minor >= 1))) {
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawKeyPress);
+    XISetMask(bits, XI_RawKeyRelease);
+    XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+    XISelectEvents(dpy, DefaultRootWindow(dpy), &mask, 1);
+    xiOpcode_ = opcode;
+  }
+  // After the selection, so that no change falls between the two.
+  state_.Refresh();
+}
+
+TKeyWatcher::~TKeyWatcher() {
+  Display* dpy = tDisplay.get();
+  if (!dpy || xiOpcode_ < 0) return;
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+  XISelectEvents(dpy, DefaultRootWindow(dpy), &mask, 1);
+  XSync(dpy, True);  // drops what is still queued
+}
+
+// Applies the next raw key event that changes a key; false when none is queued.
+bool TKeyWatcher::nextEvent() {
+  Display* dpy = tDisplay.display;
+  while (XPending(dpy) > 0) {
+    XEvent ev;
+    XNextEvent(dpy, &ev);
+    XGenericEventCookie* cookie = &ev.xcookie;
+    if (cookie->type != GenericEvent || cookie->extension != xiOpcode_ || !XGetEventData(dpy, cookie)) continue;
+    bool changed = false;
+    if (cookie->evtype == XI_RawKeyPress || cookie->evtype == XI_RawKeyRelease) {
+      const int code = static_cast<XIRawEvent*>(cookie->data)->detail;
+      if (code > 0 && code < 256) {
+        char& byte = state_.keys_[code >> 3];
+        const char before = byte;
+        if (cookie->evtype == XI_RawKeyPress)
+          byte |= char(1 << (code & 7));
+        else
+          byte &= char(~(1 << (code & 7)));
+        changed = byte != before;
+      }
+    }
+    XFreeEventData(dpy, cookie);
+    if (changed) return true;
+  }
+  return false;
+}
+
+// Once the events have settled, the server's own key state, in case one was
+// lost. Kept only when no event came meanwhile: the events carry it on then.
+bool TKeyWatcher::resync() {
+  Display* dpy = tDisplay.display;
+  char keys[32];
+  if (!queryKeymap(dpy, keys) || XEventsQueued(dpy, QueuedAfterReading) > 0) return false;
+  if (state_.valid_ && std::memcmp(keys, state_.keys_, sizeof keys) == 0) return false;
+  std::memcpy(state_.keys_, keys, sizeof keys);
+  state_.valid_ = true;
+  return true;
+}
+
+bool TKeyWatcher::WaitForKeyChange(int timeoutMs) {
+  using namespace std::chrono;
+  Display* dpy = tDisplay.get();
+  if (!dpy) {
+    std::this_thread::sleep_for(milliseconds(timeoutMs));
+    return false;
+  }
+  if (xiOpcode_ < 0) {
+    std::this_thread::sleep_for(milliseconds(1));
+    const TKeyboardState before = state_;
+    state_.Refresh();
+    return std::memcmp(before.keys_, state_.keys_, sizeof state_.keys_) != 0;
+  }
+  const auto deadline = steady_clock::now() + milliseconds(timeoutMs);
+  for (;;) {
+    if (nextEvent()) {
+      resync_ = true;
+      return true;
+    }
+    if (resync_) {
+      resync_ = false;
+      if (resync()) return true;
+      continue;
+    }
+    const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+    if (poll(&fd, 1, int(left)) < 0 && errno != EINTR) return false;
+  }
 }
 
 bool TKeyboardState::Down(int vKey) const {
@@ -111,7 +226,7 @@ std::int16_t GetAsyncKeyState(int vKey) {
   const auto& codes = tDisplay.keycodes(vKey);
   if (codes.empty()) return 0;
   char keys[32];
-  if (!XQueryKeymap(dpy, keys)) return 0;
+  if (!queryKeymap(dpy, keys)) return 0;
   for (KeyCode code : codes)
     if (keys[code >> 3] & (1 << (code & 7))) return down;
   return 0;

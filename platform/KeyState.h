@@ -31,6 +31,36 @@ class TKeyboardState {
   bool Down(int vKey) const;
 
  private:
+  friend class TKeyWatcher;
   char keys_[32] = {};
   bool valid_ = false;
 };
+
+// The keyboard of a waiting thread: learns of key changes from the X server
+// (raw key events on the root window, whichever window has the focus or holds a
+// grab) instead of asking it over and over, so an idle keyboard costs nothing.
+// Each change comes as a state of its own, so a short tap is seen down once.
+// Servers without XInput 2.1 are asked about once a millisecond instead.
+// For the thread that made it only.
+class TKeyWatcher {
+ public:
+  TKeyWatcher();  // reads the keyboard once
+  ~TKeyWatcher();
+  TKeyWatcher(const TKeyWatcher&) = delete;
+  TKeyWatcher& operator=(const TKeyWatcher&) = delete;
+
+  bool Down(int vKey) const { return state_.Down(vKey); }
+  // Waits until a key changes, at most about timeoutMs; true when one did.
+  bool WaitForKeyChange(int timeoutMs);
+
+ private:
+  bool nextEvent();
+  bool resync();
+
+  TKeyboardState state_;
+  int xiOpcode_ = -1;  // -1: no raw key events, ask the server instead
+  bool resync_ = false;
+};
+
+// How often this process has read the key state from the X server.
+long KeyStateReads();

@@ -9,6 +9,14 @@
 #include "platform/System.h"
 #include "tests/support/TestSupport.h"
 
+// After Qt: Xlib defines Status and Bool as macros.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <thread>
+
 using testing_support::Pump;
 using testing_support::WaitUntil;
 
@@ -24,12 +32,60 @@ class Receiver : public TForm {
   }
 };
 
-void keys(const char* action, const char* combo) {
+void xdotool(const QStringList& args) {
   QProcess p;
-  p.start(QStringLiteral("xdotool"), {QString::fromLatin1(action), QString::fromLatin1(combo)});
+  p.start(QStringLiteral("xdotool"), args);
   ASSERT_TRUE(p.waitForFinished(5000));
   ASSERT_EQ(p.exitCode(), 0);
 }
+
+void keys(const char* action, const char* combo) { xdotool({QString::fromLatin1(action), QString::fromLatin1(combo)}); }
+
+// Taps as fast as xdotool can send them: down and up with no pause between.
+void taps(const QStringList& combos) { xdotool(QStringList{"key", "--delay", "0"} + combos); }
+
+// Another X client with a window of its own that takes the keyboard focus,
+// and with `grab` the whole keyboard, as an open menu does.
+class OtherClient {
+ public:
+  explicit OtherClient(bool grab) : dpy_(XOpenDisplay(nullptr)) {
+    if (!dpy_) return;
+    win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 200, 200, 0, 0, 0);
+    XMapRaised(dpy_, win_);
+    XSync(dpy_, False);
+    XSetInputFocus(dpy_, win_, RevertToPointerRoot, CurrentTime);
+    grabbed_ = grab && XGrabKeyboard(dpy_, win_, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    XSync(dpy_, False);
+  }
+  ~OtherClient() {
+    if (dpy_) XCloseDisplay(dpy_);
+  }
+  bool HasFocus() const {
+    if (!dpy_) return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &focus, &revert);
+    return focus == win_;
+  }
+  bool Grabbed() const { return grabbed_; }
+  // Presses and releases each chord while holding the server, so that all of
+  // it has happened before any other client can ask for the key state.
+  void TapAtOnce(const std::vector<std::vector<KeySym>>& chords) {
+    XGrabServer(dpy_);
+    for (const auto& chord : chords) {
+      for (KeySym k : chord) XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, k), True, CurrentTime);
+      for (auto k = chord.rbegin(); k != chord.rend(); ++k)
+        XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, *k), False, CurrentTime);
+    }
+    XUngrabServer(dpy_);
+    XSync(dpy_, False);
+  }
+
+ private:
+  Display* dpy_;
+  Window win_ = 0;
+  bool grabbed_ = false;
+};
 
 class Hotkeys : public ::testing::Test {
  protected:
@@ -44,15 +100,25 @@ class Hotkeys : public ::testing::Test {
     StoreFlag(TGlobeVar.FStartUse2, true);
     StoreFlag(TGlobeVar.FStopUse1, true);
     StoreFlag(TGlobeVar.FStopUse2, false);
+    start();
+  }
+  // Returns once the thread has read the keyboard: from then on it sees every change.
+  void start() {
+    const long reads = KeyStateReads();
     detector_ = new THotkeyDetector(window_.Handle());
+    ASSERT_TRUE(WaitUntil([&] { return KeyStateReads() > reads; }, 2000));
   }
   void TearDown() override {
+    stop();
+    GlobeVarFinalize();
+  }
+  void stop() {
     if (detector_) {
       detector_->Terminate();
       detector_->WaitFor();
       Pump(20);  // the end handler frees it
+      detector_ = nullptr;
     }
-    GlobeVarFinalize();
   }
   // A press as a person makes it: down, a little while, up.
   void press(const char* combo, int holdMs = 40) {
@@ -99,6 +165,87 @@ TEST_F(Hotkeys, AHeldStartHidesAStopUntilEveryCombinationIsReleased) {
   press("ctrl+s");
   ASSERT_TRUE(WaitUntil([&] { return window_.got.size() == 2; }, 2000));
   EXPECT_EQ(window_.got.back(), WPARAM(1));
+}
+
+TEST_F(Hotkeys, ShortTapsAreEachSeenOnceInOrder) {
+  taps({"ctrl+r", "ctrl+s", "KP_Add", "ctrl+shift+t", "ctrl+r", "ctrl+r"});
+  ASSERT_TRUE(WaitUntil([&] { return window_.got.size() >= 5; }, 2000));
+  Pump(100);
+  EXPECT_EQ(window_.got, (std::vector<WPARAM>{0, 1, 0, 0, 0}));
+}
+
+TEST_F(Hotkeys, TapsOverBeforeItCouldAskAreStillSeen) {
+  OtherClient other(false);
+  other.TapAtOnce({{XK_Control_L, XK_r}, {XK_Control_L, XK_s}, {XK_KP_Add}});
+  ASSERT_TRUE(WaitUntil([&] { return window_.got.size() >= 3; }, 2000));
+  Pump(50);
+  EXPECT_EQ(window_.got, (std::vector<WPARAM>{0, 1, 0}));
+}
+
+TEST_F(Hotkeys, KeysReachItWhileAnotherClientHasTheFocusOrTheKeyboard) {
+  for (bool grab : {false, true}) {
+    SCOPED_TRACE(grab ? "grab" : "focus");
+    window_.got.clear();
+    OtherClient other(grab);
+    ASSERT_TRUE(other.HasFocus());
+    ASSERT_EQ(other.Grabbed(), grab);
+    press("ctrl+r");
+    taps({"ctrl+s"});
+    ASSERT_TRUE(WaitUntil([&] { return window_.got.size() >= 2; }, 2000));
+    Pump(50);
+    EXPECT_EQ(window_.got, (std::vector<WPARAM>{0, 1}));
+  }
+}
+
+TEST_F(Hotkeys, AKeyHeldWhenTheThreadStartsIsDown) {
+  stop();
+  keys("keydown", "ctrl+s");
+  start();
+  const bool seen = WaitUntil([&] { return !window_.got.empty(); }, 2000);
+  keys("keyup", "ctrl+s");
+  ASSERT_TRUE(seen);
+  Pump(50);
+  EXPECT_EQ(window_.got, (std::vector<WPARAM>{1}));
+}
+
+TEST_F(Hotkeys, AFlagTurnedOnWhileItsKeysAreHeldCountsWithoutAnotherKey) {
+  keys("keydown", "ctrl+shift+t");
+  Pump(100);
+  EXPECT_TRUE(window_.got.empty());  // its flag is off
+  StoreFlag(TGlobeVar.FStopUse2, true);
+  const bool seen = WaitUntil([&] { return !window_.got.empty(); }, 2000);
+  keys("keyup", "ctrl+shift+t");
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(window_.got, (std::vector<WPARAM>{1}));
+}
+
+TEST_F(Hotkeys, AnIdleKeyboardIsNotRead) {
+  press("ctrl+r");
+  ASSERT_TRUE(WaitUntil([&] { return window_.got.size() == 1; }, 2000));
+  Pump(50);
+  const long before = KeyStateReads();
+  Pump(500);
+  // Asking the server every millisecond would be about 500 reads.
+  EXPECT_LE(KeyStateReads() - before, 2);
+}
+
+TEST(HotkeyThread, EndsSoonAfterItIsAskedTo) {
+  CANTORA_REQUIRE_DISPLAY();
+  GlobeVarInitialize();
+  Receiver window;
+  auto* detector = new THotkeyDetector(window.Handle());
+  Pump(50);
+  detector->Terminate();
+  // Not pumped meanwhile: the end handler, which frees it, waits on the GUI thread.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!detector->Finished() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const bool ended = detector->Finished();
+  if (!ended) taps({"shift"});  // wakes it, so that the wait below ends
+  EXPECT_TRUE(ended) << "the thread waits for a key after it was asked to end";
+  detector->WaitFor();
+  Pump(20);
+  GlobeVarFinalize();
 }
 
 }  // namespace
