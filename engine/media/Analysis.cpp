@@ -66,13 +66,15 @@ class File {
     return r > 0 ? std::size_t(r) : 0;
   }
   // The n bytes at pos from the window (read anew when they are not in it);
-  // nullptr when the file does not hold them.
+  // nullptr when the file does not hold them. The window starts small, as
+  // most headers are, and grows with each refill up to a megabyte.
   const std::uint8_t* At(std::int64_t pos, std::size_t n) {
     if (pos < 0 || n > kWindow || pos + std::int64_t(n) > size_) return nullptr;
     if (pos < winStart_ || pos + std::int64_t(n) > winStart_ + std::int64_t(winLen_)) {
-      window_.resize(kWindow);
+      winSize_ = winStart_ < 0 ? std::max<std::size_t>(n, 4096) : std::min(std::max(winSize_ * 2, n), kWindow);
+      window_.resize(winSize_);
       winStart_ = pos;
-      winLen_ = Read(pos, window_.data(), kWindow);
+      winLen_ = Read(pos, window_.data(), winSize_);
       if (winLen_ < n) return nullptr;
     }
     return window_.data() + (pos - winStart_);
@@ -86,6 +88,7 @@ class File {
   std::vector<std::uint8_t> window_;
   std::int64_t winStart_ = -1;
   std::size_t winLen_ = 0;
+  std::size_t winSize_ = 0;
 };
 
 bool IsFourCc(const std::uint8_t* p) {
