@@ -289,7 +289,8 @@ bool XingCountAllOnes(Bytes& b) {
 bool LastGranuleHuge(Bytes& b) {
   const std::size_t page = b.rfind("OggS");
   if (page == Bytes::npos) return false;
-  std::memcpy(&b[page + 6], "\x00\x00\x00\x00\x00\x00\x00\x40", 8);  // 2^62: times 1000 overflows
+  // Times 1000 it overflows 64 bits, and a careless sum comes out negative.
+  std::memcpy(&b[page + 6], "\xde\x9b\x57\x13\xcf\x8a\x46\x02", 8);
   MendOggCrc(b, page);
   return true;
 }
@@ -304,8 +305,8 @@ bool AsfPlayDurationHuge(Bytes& b) {
 const CountCase kCounts[] = {
     {"mp3_22050_mono.mp3", "Xing frame count 0xFFFFFFFF", XingCountAllOnes},
     {"mp3vbr_44100_stereo.mp3", "Xing frame count 0xFFFFFFFF", XingCountAllOnes},
-    {"ogg_48000_stereo.ogg", "last granule 2^62", LastGranuleHuge},
-    {"flac_44100_stereo.ogg", "last granule 2^62", LastGranuleHuge},
+    {"ogg_48000_stereo.ogg", "a last granule too big to be multiplied", LastGranuleHuge},
+    {"flac_44100_stereo.ogg", "a last granule too big to be multiplied", LastGranuleHuge},
     {"wma2_44100_stereo.wma", "play duration 2^64-1", AsfPlayDurationHuge},
 };
 
