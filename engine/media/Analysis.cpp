@@ -344,11 +344,7 @@ OggHead ParseOggHead(const std::uint8_t* head, std::size_t n) {
     o.channels = p[9];
     o.rate = 48000;  // Opus granules count at 48 kHz
     o.preSkip = AV_RL16(p + 10);
-  } else if (std::memcmp(p,
-                         "\x7f"
-                         "FLAC",
-                         5) == 0 &&
-             std::memcmp(p + 9, "fLaC", 4) == 0) {
+  } else if (std::memcmp(p, "\177FLAC", 5) == 0 && std::memcmp(p + 9, "fLaC", 4) == 0) {
     // FLAC in Ogg: STREAMINFO holds 20 bits of rate and 3 of channels less one after its block and frame sizes.
     const std::uint32_t v = AV_RB32(p + 27);
     o.rate = int(v >> 12);
