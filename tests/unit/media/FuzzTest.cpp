@@ -170,7 +170,24 @@ Bytes Mutate(Bytes b, std::mt19937& rng, const std::vector<Bytes>& seeds) {
         static const char* const kBig[] = {"\xff\xff\xff\xff\xff\xff\xff\xff", "\xff\xff\xff\x7f\xff\xff\xff\x7f",
                                            "\x00\x00\x00\x80\x00\x00\x00\x80"};
         const std::string v(kBig[rng() % 3], rng() % 2 ? 4 : 8);
-        const std::size_t at = place();
+        // Anywhere, or in a field that holds a size or a count: after a chunk
+        // name, in a Xing or VBRI tag, an Ogg page's granule, an ASF object's
+        // size or its play duration.
+        static const std::pair<std::string, std::size_t> kFields[] = {{"RIFF", 4},
+                                                                      {"data", 4},
+                                                                      {"fact", 4},
+                                                                      {"Xing", 8},
+                                                                      {"Info", 8},
+                                                                      {"VBRI", 14},
+                                                                      {"OggS", 6},
+                                                                      {std::string("\xa1\xdc\xab\x8c", 4), 64},
+                                                                      {std::string("\x91\x07\xdc\xb7", 4), 16}};
+        std::size_t at = place();
+        const auto& [mark, offset] = kFields[rng() % std::size(kFields)];
+        std::vector<std::size_t> found;
+        for (std::size_t p = b.find(mark); p != Bytes::npos; p = b.find(mark, p + 1))
+          if (p + offset < b.size()) found.push_back(p + offset);
+        if (!found.empty() && rng() % 4 != 0) at = found[pick(found.size())];
         b.replace(at, std::min(v.size(), b.size() - at), v.substr(0, b.size() - at));
         break;
       }
