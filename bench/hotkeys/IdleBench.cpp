@@ -19,12 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "base/GlobeVar.h"
+#include "base/HotkeyDetect.h"
 #include "platform/Application.h"
 #include "platform/Forms.h"
 #include "platform/KeyState.h"
 #include "platform/Thread.h"
-#include "base/GlobeVar.h"
-#include "base/HotkeyDetect.h"
 
 // After Qt: Xlib defines Status and Bool as macros.
 #include <X11/Xlib.h>

@@ -7,6 +7,7 @@
 
 #include "controls/AudioFile.h"
 #include "controls/AudioInformation.h"
+#include "controls/WMAFile.h"
 #include "platform/Com.h"
 #include "platform/System.h"
 
@@ -14,6 +15,7 @@ void RegisterMediaModules() {
   const std::string folder = ExecutableFolder().toStdString() + "/";
   com::RegisterClassModule(TAudioFile::CLSID, folder + "SonelAudioFile.so");
   com::RegisterClassModule(TAudioInformation::CLSID, folder + "SonelAudioInformation.so");
+  com::RegisterClassModule(TWMAFile::CLSID, folder + "SonelWMAFile.so");
 }
 
 double Seconds(const std::function<void()>& fn) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -16,24 +17,49 @@ extern "C" {
 
 namespace media {
 
-int AudioLength::DurationMs() const { return rate > 0 ? int((frames * 1000 + rate / 2) / rate) : 0; }
+int AudioLength::DurationMs() const {
+  if (rate <= 0 || frames <= 0) return 0;
+  // Header fields may hold anything: no product of them may overflow, so the
+  // whole seconds and the rest are scaled apart.
+  const std::int64_t seconds = frames / rate, rest = frames % rate;
+  if (seconds > INT_MAX / 1000) return INT_MAX;
+  const std::int64_t ms = seconds * 1000 + (rest * 1000 + rate / 2) / rate;
+  return ms > INT_MAX ? INT_MAX : int(ms);
+}
 
 namespace {
 
+// At most this many sample frames come out of one byte of an Ogg stream: a
+// packet takes at least one byte and gives at most 4096 (Vorbis), 5760 (Opus)
+// or about 7300 (FLAC, 65535 per frame of at least 9 bytes) frames.
+constexpr std::int64_t kOggFramesPerByte = 8192;
+// Garbage after a lost MP3 sync is searched this far for the next frame;
+// beyond it the sound has ended (zeros, a tag, anything but frames).
+constexpr std::int64_t kMp3Resync = 256 * 1024;
+// Real WAV files hold a handful of chunks before their sound.
+constexpr int kMaxWavChunks = 10000;
+
+// A file read through a window of its bytes, so that walks over it cost one
+// read per megabyte, not one per step.
 class File {
  public:
   explicit File(const QString& path) {
-    fd_ = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a fifo must not wait for a writer.
+    fd_ = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
     if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
       ::close(fd_);
       fd_ = -1;
     }
     size_ = fd_ >= 0 ? std::int64_t(st.st_size) : 0;
+    owned_ = true;
   }
+  File(int fd, std::int64_t size) : fd_(fd), size_(size) {}
   ~File() {
-    if (fd_ >= 0) ::close(fd_);
+    if (owned_ && fd_ >= 0) ::close(fd_);
   }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
   bool ok() const { return fd_ >= 0; }
   std::int64_t size() const { return size_; }
   // Reads up to n bytes at pos; returns the bytes read.
@@ -42,42 +68,89 @@ class File {
     ssize_t r = pread(fd_, buf, n, off_t(pos));
     return r > 0 ? std::size_t(r) : 0;
   }
+  // The n bytes at pos from the window (read anew when they are not in it);
+  // nullptr when the file does not hold them. The window starts small, as
+  // most headers are, and grows with each refill up to a megabyte.
+  const std::uint8_t* At(std::int64_t pos, std::size_t n) {
+    if (pos < 0 || n > kWindow || pos + std::int64_t(n) > size_) return nullptr;
+    if (pos < winStart_ || pos + std::int64_t(n) > winStart_ + std::int64_t(winLen_)) {
+      winSize_ = winStart_ < 0 ? std::max<std::size_t>(n, 4096) : std::min(std::max(winSize_ * 2, n), kWindow);
+      window_.resize(winSize_);
+      winStart_ = pos;
+      winLen_ = Read(pos, window_.data(), winSize_);
+      if (winLen_ < n) return nullptr;
+    }
+    return window_.data() + (pos - winStart_);
+  }
 
  private:
+  static constexpr std::size_t kWindow = 1 << 20;
   int fd_ = -1;
+  bool owned_ = false;
   std::int64_t size_ = 0;
+  std::vector<std::uint8_t> window_;
+  std::int64_t winStart_ = -1;
+  std::size_t winLen_ = 0;
+  std::size_t winSize_ = 0;
 };
 
-AudioLength AnalyzeWav(const File& f, const std::uint8_t* head, std::size_t n) {
-  if (n < 12) return {};
-  std::int64_t pos = 12;
+bool IsFourCc(const std::uint8_t* p) {
+  for (int i = 0; i < 4; ++i)
+    if (p[i] < 0x20 || p[i] > 0x7E) return false;
+  return true;
+}
+
+struct WavLayout {
   int tag = 0, channels = 0, rate = 0, align = 0;
   std::int64_t byteRate = 0, factFrames = -1;
-  std::uint8_t h[24];
-  while (pos + 8 <= f.size()) {
-    if (f.Read(pos, h, 8) < 8) break;
+  std::int64_t dataPos = -1;  // first byte of the sound, -1 when no data chunk was found
+  std::int64_t dataSize = 0;  // as the header gives it
+  std::int64_t walkEnd = 0;   // where the walk stopped
+};
+
+// Walks the chunks of a RIFF WAVE file by their sizes up to the data chunk;
+// stops at the end of the file or at bytes that are no chunk (zeros, garbage).
+WavLayout WalkWav(File& f) {
+  WavLayout w;
+  std::int64_t pos = 12;
+  for (int chunks = 0; chunks < kMaxWavChunks && pos + 8 <= f.size(); ++chunks) {
+    const std::uint8_t* h = f.At(pos, 8);
+    if (!h || !IsFourCc(h)) break;
     const std::uint32_t size = AV_RL32(h + 4);
-    if (std::memcmp(h, "fmt ", 4) == 0 && f.Read(pos + 8, h + 8, 16) == 16) {
-      tag = AV_RL16(h + 8);
-      channels = AV_RL16(h + 10);
-      rate = int(AV_RL32(h + 12));
-      byteRate = AV_RL32(h + 16);
-      align = AV_RL16(h + 20);
-    } else if (std::memcmp(h, "fact", 4) == 0 && f.Read(pos + 8, h + 8, 4) == 4) {
-      factFrames = AV_RL32(h + 8);
+    if (std::memcmp(h, "fmt ", 4) == 0) {
+      if (const std::uint8_t* b = f.At(pos + 8, 16)) {
+        w.tag = AV_RL16(b);
+        w.channels = AV_RL16(b + 2);
+        w.rate = int(std::min<std::uint32_t>(AV_RL32(b + 4), INT_MAX));
+        w.byteRate = AV_RL32(b + 8);
+        w.align = AV_RL16(b + 12);
+      }
+    } else if (std::memcmp(h, "fact", 4) == 0) {
+      if (const std::uint8_t* b = f.At(pos + 8, 4)) w.factFrames = AV_RL32(b);
     } else if (std::memcmp(h, "data", 4) == 0) {
-      if (rate <= 0 || channels <= 0 || align <= 0) return {};
-      // A header may claim more than the file holds (a cut recording).
-      const std::int64_t data = std::min<std::int64_t>(size, f.size() - (pos + 8));
-      const bool pcm = tag == 1 || tag == 3 || tag == 6 || tag == 7 || tag == 0xFFFE;
-      if (pcm) return {data / align, rate};
-      if (factFrames >= 0) return {factFrames, rate};
-      return {byteRate > 0 ? data * rate / byteRate : 0, rate};
+      w.dataPos = pos + 8;
+      w.dataSize = size;
+      w.walkEnd = pos + 8;
+      return w;
     }
     pos += 8 + std::int64_t(size) + (size & 1);
   }
-  (void)head;
-  return {};
+  w.walkEnd = std::min(pos, f.size());
+  return w;
+}
+
+AudioLength AnalyzeWav(File& f) {
+  const WavLayout w = WalkWav(f);
+  if (w.dataPos < 0 || w.rate <= 0 || w.channels <= 0 || w.align <= 0) return {};
+  // A header may claim more than the file holds (a cut recording).
+  const std::int64_t data = std::min<std::int64_t>(w.dataSize, f.size() - w.dataPos);
+  const bool pcm = w.tag == 1 || w.tag == 3 || w.tag == 6 || w.tag == 7 || w.tag == 0xFFFE;
+  if (pcm) return {data / w.align, w.rate};
+  // Compressed sound: no codec packs more than a few frames into a byte.
+  const std::int64_t most = data * 16;
+  if (w.factFrames >= 0 && w.factFrames <= most) return {w.factFrames, w.rate};
+  if (w.byteRate <= 0) return {};
+  return {std::min<std::int64_t>(std::int64_t(double(data) * w.rate / double(w.byteRate)), most), w.rate};
 }
 
 // One MPEG audio frame header.
@@ -90,6 +163,11 @@ struct MpegHeader {
   int samples = 0;  // per frame
   bool mono = false;
 };
+
+int FrameLength(const MpegHeader& h, int kbps, int pad) {
+  if (h.layer == 1) return (12000 * kbps / h.rate + pad) * 4;
+  return (h.samples / 8) * 1000 * kbps / h.rate + pad;
+}
 
 bool ParseMpeg(const std::uint8_t* p, MpegHeader& h) {
   if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0) return false;
@@ -106,45 +184,103 @@ bool ParseMpeg(const std::uint8_t* p, MpegHeader& h) {
   h.layer = 4 - l;
   h.rate = kRates[ri] >> (h.version == 1 ? 0 : h.version == 2 ? 1 : 2);
   h.kbps = kBitrates[h.version == 1 ? 0 : 1][h.layer - 1][bi];
-  const int pad = (p[2] >> 1) & 1;
-  if (h.layer == 1) {
-    h.samples = 384;
-    h.length = (12000 * h.kbps / h.rate + pad) * 4;
-  } else {
-    h.samples = (h.layer == 3 && h.version != 1) ? 576 : 1152;
-    h.length = (h.samples / 8) * 1000 * h.kbps / h.rate + pad;
-  }
+  h.samples = h.layer == 1 ? 384 : (h.layer == 3 && h.version != 1) ? 576 : 1152;
+  h.length = FrameLength(h, h.kbps, (p[2] >> 1) & 1);
   h.mono = (p[3] >> 6) == 3;
   return h.length >= 4;
 }
 
-std::int64_t SkipId3v2(const File& f, std::int64_t pos) {
-  std::uint8_t h[10];
-  while (f.Read(pos, h, 10) == 10 && std::memcmp(h, "ID3", 3) == 0) {
+// The shortest frame of the stream: at the lowest bit rate of its kind.
+int MinFrameLength(const MpegHeader& h) { return FrameLength(h, h.version == 1 || h.layer == 1 ? 32 : 8, 0); }
+
+bool SameStream(const MpegHeader& a, const MpegHeader& b) {
+  return a.layer == b.layer && a.rate == b.rate && a.version == b.version;
+}
+
+std::int64_t SkipId3v2(File& f, std::int64_t pos) {
+  while (const std::uint8_t* h = f.At(pos, 10)) {
+    if (std::memcmp(h, "ID3", 3) != 0) break;
     const std::int64_t size = (h[6] & 0x7F) << 21 | (h[7] & 0x7F) << 14 | (h[8] & 0x7F) << 7 | (h[9] & 0x7F);
     pos += 10 + size + ((h[5] & 0x10) ? 10 : 0);
   }
   return pos;
 }
 
-AudioLength AnalyzeMp3(const File& f, bool fast) {
-  std::int64_t pos = SkipId3v2(f, 0);
-  std::vector<std::uint8_t> buf(64 * 1024);
-  std::size_t n = f.Read(pos, buf.data(), buf.size());
-  MpegHeader h, next;
-  std::size_t i = 0;
-  for (; i + 4 <= n; ++i) {
-    if (!ParseMpeg(&buf[i], h)) continue;
-    // A second header right after the first rules out chance matches.
-    std::uint8_t b[4];
-    const std::int64_t after = pos + std::int64_t(i) + h.length;
-    if (after + 4 > f.size()) break;
-    if (f.Read(after, b, 4) == 4 && ParseMpeg(b, next) && next.layer == h.layer && next.rate == h.rate) break;
+// A frame header at pos that a second one right after it confirms (or the
+// end of the sound), which rules out chance matches in garbage.
+bool ConfirmedFrame(File& f, std::int64_t pos, std::int64_t end, MpegHeader& h) {
+  const std::uint8_t* p = f.At(pos, 4);
+  if (!p || !ParseMpeg(p, h)) return false;
+  const std::int64_t after = pos + h.length;
+  if (after + 4 > end) return true;  // the last frame, maybe cut
+  MpegHeader next;
+  const std::uint8_t* q = after + 4 <= end ? f.At(after, 4) : nullptr;
+  return q && ParseMpeg(q, next) && SameStream(h, next);
+}
+
+struct Mp3Frames {
+  std::int64_t samples = 0;
+  std::int64_t end = 0;  // where the last frame ends
+};
+
+// Counts the frames of the stream from start to end. After a lost sync the
+// next frame is looked for a limited way only: a long stretch without one
+// (zeros, garbage) ends the sound, so the cost follows the sound, not the file.
+Mp3Frames CountMp3(File& f, const MpegHeader& first, std::int64_t start, std::int64_t end) {
+  Mp3Frames r{0, start};
+  std::int64_t p = start;
+  while (p + 4 <= end) {
+    MpegHeader h;
+    const std::uint8_t* b = f.At(p, 4);
+    if (b && ParseMpeg(b, h) && SameStream(h, first)) {
+      r.samples += h.samples;
+      p += h.length;
+      r.end = p;
+      continue;
+    }
+    if (b && std::memcmp(b, "ID3", 3) == 0) {
+      p = SkipId3v2(f, p);
+      continue;
+    }
+    const std::int64_t limit = std::min(end, p + kMp3Resync);
+    std::int64_t q = p + 1;
+    for (; q + 4 <= limit; ++q) {
+      const std::uint8_t* c = f.At(q, 1);
+      if (c && *c == 0xFF && ConfirmedFrame(f, q, end, h) && SameStream(h, first)) break;
+    }
+    if (q + 4 > limit) break;
+    p = q;
   }
-  if (i + 4 > n) return {};
-  const std::int64_t start = pos + std::int64_t(i);
+  return r;
+}
+
+struct Mp3Start {
+  std::int64_t pos = -1;
+  MpegHeader h;
+};
+
+Mp3Start FindMp3Start(File& f) {
+  Mp3Start m;
+  const std::int64_t from = SkipId3v2(f, 0);
+  const std::int64_t to = std::min(f.size(), from + 64 * 1024);
+  for (std::int64_t i = from; i + 4 <= to; ++i) {
+    const std::uint8_t* p = f.At(i, 4);
+    if (p && p[0] == 0xFF && ConfirmedFrame(f, i, f.size(), m.h)) {
+      m.pos = i;
+      return m;
+    }
+  }
+  return m;
+}
+
+AudioLength AnalyzeMp3(File& f, bool fast) {
+  const Mp3Start m = FindMp3Start(f);
+  if (m.pos < 0) return {};
+  const MpegHeader& h = m.h;
+  const std::int64_t start = m.pos;
   std::uint8_t fr[512] = {};
   f.Read(start, fr, sizeof fr);
+  const std::int64_t held = f.size() - start;
   const int side = h.version == 1 ? (h.mono ? 17 : 32) : (h.mono ? 9 : 17);
   const std::uint8_t* x = fr + 4 + side;
   if (std::memcmp(x, "Xing", 4) == 0 || std::memcmp(x, "Info", 4) == 0) {
@@ -155,10 +291,13 @@ AudioLength AnalyzeMp3(const File& f, bool fast) {
     if (flags & 2) bytes = AV_RB32(p), p += 4;
     if (flags & 4) p += 100;
     if (flags & 8) p += 4;
+    // A count that the stream's bytes cannot hold even at the lowest bit rate is not believed.
+    const std::int64_t claimed = bytes > 0 ? bytes : held;
+    if (frames > claimed / MinFrameLength(h) + 1) frames = -1;
     // A cut file still carries the tag of the whole one.
-    const std::int64_t held = f.size() - start;
     const bool cut = bytes > held + 1024;
-    if (frames >= 0 && cut && fast) return {frames * h.samples * held / bytes, h.rate};
+    if (frames >= 0 && cut && fast)
+      return {std::int64_t(double(frames) * h.samples * double(held) / double(bytes)), h.rate};
     if (frames >= 0 && !cut) {
       std::int64_t total = frames * h.samples;
       if (p + 24 <= fr + sizeof fr &&
@@ -170,56 +309,61 @@ AudioLength AnalyzeMp3(const File& f, bool fast) {
     }
   }
   const std::uint8_t* vbri = fr + 4 + 32;
-  if (std::memcmp(vbri, "VBRI", 4) == 0 && std::int64_t(AV_RB32(vbri + 10)) <= f.size() - start + 1024)
-    return {std::int64_t(AV_RB32(vbri + 14)) * h.samples, h.rate};
+  if (std::memcmp(vbri, "VBRI", 4) == 0) {
+    const std::int64_t bytes = AV_RB32(vbri + 10), frames = AV_RB32(vbri + 14);
+    if (bytes <= held + 1024 && frames <= bytes / MinFrameLength(h) + 1) return {frames * h.samples, h.rate};
+  }
 
   std::int64_t end = f.size();
   std::uint8_t tag[3];
   if (end >= 128 && f.Read(end - 128, tag, 3) == 3 && std::memcmp(tag, "TAG", 3) == 0) end -= 128;
-  if (fast) return {(end - start) * 8 * h.rate / (std::int64_t(h.kbps) * 1000), h.rate};
-
+  if (fast) return {std::int64_t(double(end - start) * 8 * h.rate / (double(h.kbps) * 1000)), h.rate};
   // Without a tag: count the frames.
-  std::int64_t frames = 0;
-  std::int64_t p = start;
-  buf.resize(1 << 20);
-  std::int64_t bufStart = -1;
-  std::size_t bufLen = 0;
-  while (p + 4 <= end) {
-    if (bufStart < 0 || p < bufStart || p + 4 > bufStart + std::int64_t(bufLen)) {
-      bufStart = p;
-      bufLen = f.Read(p, buf.data(), buf.size());
-      if (bufLen < 4) break;
-    }
-    MpegHeader fh;
-    if (ParseMpeg(&buf[std::size_t(p - bufStart)], fh) && fh.rate == h.rate && fh.layer == h.layer) {
-      frames += fh.samples;
-      p += fh.length;
-    } else {
-      ++p;  // lost sync: look for the next header
-    }
-  }
-  return {frames, h.rate};
+  return {CountMp3(f, h, start, end).samples, h.rate};
 }
 
-AudioLength AnalyzeOgg(const File& f, const std::uint8_t* head, std::size_t n) {
-  if (n < 28) return {};
-  const std::uint32_t serial = AV_RL32(head + 14);
-  const int segments = head[26];
-  const std::size_t body = 27 + std::size_t(segments);
-  if (body + 19 > n) return {};
-  const std::uint8_t* p = head + body;
+// What the first page of an Ogg file says of its stream.
+struct OggHead {
+  std::uint32_t serial = 0;
   int rate = 0;
+  int channels = 0;
+  int kbps = 0;  // nominal, 0 when not given
   std::int64_t preSkip = 0;
+};
+
+OggHead ParseOggHead(const std::uint8_t* head, std::size_t n) {
+  OggHead o;
+  if (n < 28 || std::memcmp(head, "OggS", 4) != 0) return o;
+  const std::size_t body = 27 + std::size_t(head[26]);
+  if (body + 30 > n) return o;
+  const std::uint8_t* p = head + body;
+  o.serial = AV_RL32(head + 14);
   if (std::memcmp(p, "\x01vorbis", 7) == 0) {
-    rate = int(AV_RL32(p + 12));
+    o.channels = p[11];
+    o.rate = int(std::min<std::uint32_t>(AV_RL32(p + 12), INT_MAX));
+    const std::int32_t nominal = std::int32_t(AV_RL32(p + 20));
+    o.kbps = nominal > 0 ? (nominal + 500) / 1000 : 0;
   } else if (std::memcmp(p, "OpusHead", 8) == 0) {
-    rate = 48000;  // Opus granules count at 48 kHz
-    preSkip = AV_RL16(p + 10);
-  } else {
-    return {};
+    o.channels = p[9];
+    o.rate = 48000;  // Opus granules count at 48 kHz
+    o.preSkip = AV_RL16(p + 10);
+  } else if (std::memcmp(p, "\177FLAC", 5) == 0 && std::memcmp(p + 9, "fLaC", 4) == 0) {
+    // FLAC in Ogg: STREAMINFO holds 20 bits of rate and 3 of channels less one after its block and frame sizes.
+    const std::uint32_t v = AV_RB32(p + 27);
+    o.rate = int(v >> 12);
+    o.channels = int((v >> 9) & 7) + 1;
   }
+  return o;
+}
+
+AudioLength AnalyzeOgg(File& f, const std::uint8_t* head, std::size_t n) {
+  const OggHead o = ParseOggHead(head, n);
+  const std::uint32_t serial = o.serial;
+  const int rate = o.rate;
+  const std::int64_t preSkip = o.preSkip;
   if (rate <= 0) return {};
-  // The last page of the stream carries the granule of its last sample.
+  // The last page of the stream carries the granule of its last sample; a
+  // granule that the bytes before it cannot hold is not believed.
   for (std::int64_t window : {std::int64_t(64 * 1024), std::int64_t(1 << 20)}) {
     const std::int64_t from = std::max<std::int64_t>(0, f.size() - window);
     std::vector<std::uint8_t> tail(std::size_t(f.size() - from));
@@ -227,7 +371,7 @@ AudioLength AnalyzeOgg(const File& f, const std::uint8_t* head, std::size_t n) {
     for (std::size_t i = got >= 27 ? got - 27 + 1 : 0; i-- > 0;) {
       if (std::memcmp(&tail[i], "OggS", 4) != 0 || AV_RL32(&tail[i + 14]) != serial) continue;
       const std::int64_t granule = std::int64_t(AV_RL64(&tail[i + 6]));
-      if (granule < 0) continue;
+      if (!PlausibleOggLength(granule, from + std::int64_t(i) + 27)) continue;
       return {std::max<std::int64_t>(granule - preSkip, 0), rate};
     }
     if (from == 0) break;
@@ -235,9 +379,63 @@ AudioLength AnalyzeOgg(const File& f, const std::uint8_t* head, std::size_t n) {
   return {};
 }
 
+// The ASF header's own duration: the play duration (100 ns units) less the
+// preroll (ms), from the File Properties Object; the rate from the audio
+// stream's properties. ms is -1 when the header gives no duration, -2 when
+// the one it gives cannot be believed.
+struct AsfLength {
+  std::int64_t ms = -1;
+  int rate = 0;
+};
+constexpr std::int64_t kAsfNoDuration = -1, kAsfUnbelievable = -2;
+
+AsfLength AnalyzeAsf(File& f) {
+  static const std::uint8_t kHeader[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                           0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+  static const std::uint8_t kFileProperties[16] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
+                                                   0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+  static const std::uint8_t kStreamProperties[16] = {0x91, 0x07, 0xDC, 0xB7, 0xB7, 0xA9, 0xCF, 0x11,
+                                                     0x8E, 0xE6, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+  static const std::uint8_t kAudio[16] = {0x40, 0x9E, 0x69, 0xF8, 0x4D, 0x5B, 0xCF, 0x11,
+                                          0xA8, 0xFD, 0x00, 0x80, 0x5F, 0x5C, 0x44, 0x2B};
+  AsfLength r;
+  r.ms = kAsfNoDuration;
+  const std::uint8_t* h = f.At(0, 30);
+  if (!h || std::memcmp(h, kHeader, 16) != 0) return r;
+  const std::int64_t headerEnd = std::int64_t(std::min<std::uint64_t>(AV_RL64(h + 16), std::uint64_t(f.size())));
+  const std::uint32_t objects = AV_RL32(h + 24);
+  std::int64_t pos = 30;
+  std::int64_t ms = -1;
+  for (std::uint32_t i = 0; i < objects && pos + 24 <= headerEnd; ++i) {
+    const std::uint8_t* o = f.At(pos, 24);
+    if (!o) break;
+    const std::uint64_t size = AV_RL64(o + 16);
+    if (size < 24 || size > std::uint64_t(headerEnd - pos)) break;
+    if (std::memcmp(o, kFileProperties, 16) == 0 && size >= 104) {
+      const std::uint8_t* b = f.At(pos, 104);
+      const bool broadcast = b && (AV_RL32(b + 88) & 1);  // durations are then not valid
+      if (b && !broadcast) {
+        // Unsigned 64-bit fields: kept apart from the sign before they meet.
+        const std::uint64_t play = AV_RL64(b + 64) / 10000, preroll = AV_RL64(b + 80);
+        if (play > preroll) ms = std::int64_t(std::min<std::uint64_t>(play - preroll, INT64_MAX / 1000000));
+      }
+    } else if (std::memcmp(o, kStreamProperties, 16) == 0 && size >= 86 && r.rate == 0) {
+      const std::uint8_t* b = f.At(pos, 86);
+      if (b && std::memcmp(b + 24, kAudio, 16) == 0) r.rate = int(std::min<std::uint32_t>(AV_RL32(b + 82), INT_MAX));
+    }
+    pos += std::int64_t(size);
+  }
+  // No WMA goes below 1 kbps: a longer duration than that leaves room for is not believed.
+  if (ms > 0) r.ms = ms / 8 <= f.size() ? ms : kAsfUnbelievable;
+  return r;
+}
+
+// Any length FFmpeg's header reading gives; none that the file's bytes cannot
+// hold at the densest coding there is.
 AudioLength AnalyzeWithFfmpeg(const QString& path, bool streamInfo) {
   FdIo io;
   if (io.OpenRead(NativePath(path))) return {};
+  io.SetEnd(SoundEnd(io.fd(), io.size()));
   AVFormatContext* fmt = avformat_alloc_context();
   if (!fmt) return {};
   fmt->pb = io.io();
@@ -259,6 +457,7 @@ AudioLength AnalyzeWithFfmpeg(const QString& path, bool streamInfo) {
         frames = av_rescale_q(st->duration, st->time_base, AVRational{1, rate});
       else if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0)
         frames = av_rescale(fmt->duration, rate, AV_TIME_BASE);
+      if (!PlausibleOggLength(frames, io.size())) frames = 0;
       result = {frames, rate};
     }
   }
@@ -266,15 +465,11 @@ AudioLength AnalyzeWithFfmpeg(const QString& path, bool streamInfo) {
   return result;
 }
 
-}  // namespace
-
-AudioLength AnalyzeAudioFile(const QString& path, bool fastMp3) {
-  File f(path);
+AudioLength Analyze(File& f, const QString& path, bool fastMp3) {
   if (!f.ok() || f.size() == 0) return {};
   std::uint8_t head[4096];
   const std::size_t n = f.Read(0, head, sizeof head);
-  if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0)
-    return AnalyzeWav(f, head, n);
+  if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) return AnalyzeWav(f);
   if (n >= 4 && std::memcmp(head, "OggS", 4) == 0) {
     AudioLength ogg = AnalyzeOgg(f, head, n);
     return ogg.rate ? ogg : AnalyzeWithFfmpeg(path, true);
@@ -283,12 +478,64 @@ AudioLength AnalyzeAudioFile(const QString& path, bool fastMp3) {
     AudioLength mp3 = AnalyzeMp3(f, fastMp3);
     if (mp3.rate) return mp3;
   }
+  const AsfLength asf = AnalyzeAsf(f);
+  if (asf.ms == kAsfUnbelievable) return {};
+  if (asf.ms >= 0 && asf.rate > 0) return {std::int64_t(double(asf.ms) * asf.rate / 1000 + 0.5), asf.rate};
   return AnalyzeWithFfmpeg(path, true);
 }
 
+}  // namespace
+
+AudioLength AnalyzeAudioFile(const QString& path, bool fastMp3) {
+  File f(path);
+  AudioLength l = Analyze(f, path, fastMp3);
+  if (l.rate <= 0 || l.frames < 0) return {};
+  return l;
+}
+
 int HeaderDurationMs(const QString& path) {
-  AudioLength l = AnalyzeWithFfmpeg(path, false);
-  return l.DurationMs();
+  File f(path);
+  if (!f.ok()) return 0;
+  const AsfLength asf = AnalyzeAsf(f);
+  if (asf.ms == kAsfUnbelievable) return 0;
+  if (asf.ms >= 0) return int(std::min<std::int64_t>(asf.ms, INT_MAX));
+  return AnalyzeWithFfmpeg(path, false).DurationMs();
+}
+
+bool SoundlessOgg(const QString& path, int& rate, int& channels, int& kbps) {
+  File f(path);
+  std::uint8_t head[4096];
+  const std::size_t n = f.ok() ? f.Read(0, head, sizeof head) : 0;
+  const OggHead o = ParseOggHead(head, n);
+  if (o.rate <= 0 || o.channels <= 0) return false;
+  const AudioLength l = AnalyzeOgg(f, head, n);
+  if (l.rate <= 0 || l.frames != 0) return false;
+  rate = o.rate;
+  channels = o.channels;
+  kbps = o.kbps;
+  return true;
+}
+
+bool PlausibleOggLength(std::int64_t frames, std::int64_t bytes) {
+  return frames >= 0 && frames / kOggFramesPerByte <= bytes;
+}
+
+std::int64_t SoundEnd(int fd, std::int64_t size) {
+  File f(fd, size);
+  const std::uint8_t* h = f.At(0, 12);
+  if (!h) return size;
+  if (std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WAVE", 4) == 0) {
+    const WavLayout w = WalkWav(f);
+    // A data size of 0 or 0xFFFFFFFF is a recording whose header was never finished: its sound runs to the end.
+    if (w.dataPos < 0) return w.walkEnd;
+    if (w.dataSize == 0 || w.dataSize == 0xFFFFFFFF) return size;
+    return w.dataPos + w.dataSize + (w.dataSize & 1);
+  }
+  if (std::memcmp(h, "ID3", 3) == 0 || (h[0] == 0xFF && (h[1] & 0xE0) == 0xE0)) {
+    const Mp3Start m = FindMp3Start(f);
+    if (m.pos >= 0) return CountMp3(f, m.h, m.pos, size).end;
+  }
+  return size;
 }
 
 }  // namespace media

@@ -1,7 +1,9 @@
 #pragma once
 // Length and duration of audio files from their headers, without decoding:
 // WAV chunks, MP3 Xing/VBRI/LAME tags (or the frame headers), the last Ogg
-// granule; other formats through FFmpeg's header reading.
+// granule, the ASF header's duration; other formats through FFmpeg's header
+// reading. A count that the file's bytes cannot hold is not believed, and the
+// work on one file is bounded by its sound, not by its size.
 #include <QString>
 #include <cstdint>
 
@@ -18,5 +20,14 @@ struct AudioLength {
 AudioLength AnalyzeAudioFile(const QString& path, bool fastMp3);
 // The duration that a WMA (ASF) file's header gives, 0 when it has none.
 int HeaderDurationMs(const QString& path);
+// Where the sound of the open file fd of size bytes ends for a WAV (its data
+// chunk) or an MP3 (its last frame), so that what follows is never walked;
+// size for anything else.
+std::int64_t SoundEnd(int fd, std::int64_t size);
+// An Ogg file whose headers name a stream but that holds no sound (a
+// recording stopped before its first block): its format.
+bool SoundlessOgg(const QString& path, int& rate, int& channels, int& kbps);
+// An Ogg length of frames that a file of bytes can hold (a last granule may be anything).
+bool PlausibleOggLength(std::int64_t frames, std::int64_t bytes);
 
 }  // namespace media

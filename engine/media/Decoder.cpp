@@ -11,6 +11,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "engine/media/Analysis.h"
 #include "engine/media/FileIo.h"
 #include "engine/media/FormatText.h"
 
@@ -75,7 +76,19 @@ FileError Decoder::Open(const QString& path) {
   Close();
   formatText_.clear();
   path_ = path;
+  soundEnd_ = -1;
   FileError e = OpenStream();
+  int oggRate = 0, oggChannels = 0, oggKbps = 0;
+  if (e == feNotAudioFile && SoundlessOgg(path, oggRate, oggChannels, oggKbps)) {
+    // FFmpeg wants a first sound packet before it takes the headers as read;
+    // an OGG without one is open with nothing to read.
+    s_ = std::make_unique<State>();
+    rate_ = oggRate;
+    channels_ = std::min(oggChannels, 2);
+    formatText_ = DescribeFormat(QStringLiteral("OGG"), rate_,
+                                 oggKbps > 0 ? QStringLiteral("%1 kbps").arg(oggKbps) : QString(), oggChannels);
+    return feNone;
+  }
   if (e != feNone) {
     s_.reset();
     return e;
@@ -95,7 +108,8 @@ FileError Decoder::Open(const QString& path) {
     length_ = st->duration != AV_NOPTS_VALUE && st->duration > 0
                   ? std::min(ToFrames(st->duration, st->time_base, rate_), held)
                   : held;
-  } else if (ogg && st->duration != AV_NOPTS_VALUE && st->duration > 0) {
+  } else if (ogg && st->duration != AV_NOPTS_VALUE && st->duration > 0 &&
+             PlausibleOggLength(ToFrames(st->duration, st->time_base, rate_), soundEnd_)) {
     length_ = ToFrames(st->duration, st->time_base, rate_);
     vorbisTimes_ = par->codec_id == AV_CODEC_ID_VORBIS;
   } else {
@@ -114,6 +128,9 @@ FileError Decoder::OpenStream() {
   State& s = *s_;
   int err = s.io.OpenRead(NativePath(path_));
   if (err) return ReadOpenError(err);
+  // What lies after the sound (zeros, garbage) stays out of FFmpeg's sight.
+  if (soundEnd_ < 0) soundEnd_ = SoundEnd(s.io.fd(), s.io.size());
+  s.io.SetEnd(soundEnd_);
   s.fmt = avformat_alloc_context();
   if (!s.fmt) return feNotAudioFile;
   s.fmt->pb = s.io.io();
@@ -220,6 +237,7 @@ bool Decoder::Jump(std::int64_t frame) {
 
 bool Decoder::DecodeMore() {
   State& s = *s_;
+  if (!s.fmt) return false;  // a file without sound
   pending_.clear();
   pendingPos_ = 0;
   int errors = 0;

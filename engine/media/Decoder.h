@@ -48,6 +48,7 @@ class Decoder {
   std::int64_t length_ = 0;
   std::int64_t position_ = 0;
   std::int64_t dataStart_ = 0;  // byte offset of the first sample
+  std::int64_t soundEnd_ = -1;  // where the sound ends in the file (SoundEnd)
   QString formatText_;
   std::vector<std::int16_t> pending_;
   std::size_t pendingPos_ = 0;  // in values

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 
 extern "C" {
@@ -23,7 +24,8 @@ FileError ReadOpenError(int err) {
     case ENOTDIR: return feNotFound;
     case EACCES:
     case EPERM: return feNoPermission;
-    case EISDIR: return feNotAudioFile;
+    case EISDIR:
+    case EINVAL: return feNotAudioFile;
     default: return feNotFound;
   }
 }
@@ -38,18 +40,24 @@ FdIo::~FdIo() { Close(); }
 
 int FdIo::OpenRead(const std::string& path) {
   Close();
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a fifo would wait here for a writer.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) return errno;
   struct stat st {};
-  if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     Close();
-    return EISDIR;
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;  // fifos and devices never end
   }
+  size_ = end_ = std::int64_t(st.st_size);
+  pos_ = 0;
   return Attach(false);
 }
 
+void FdIo::SetEnd(std::int64_t end) { end_ = std::clamp<std::int64_t>(end, 0, size_); }
+
 int FdIo::Create(const std::string& path) {
   Close();
+  size_ = end_ = -1;
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd_ < 0) return errno;
   path_ = path;
@@ -91,9 +99,14 @@ bool FdIo::removed() const {
 
 int FdIo::ReadPacket(void* opaque, std::uint8_t* buf, int size) {
   auto* self = static_cast<FdIo*>(opaque);
+  const std::int64_t left = self->end_ - self->pos_;
+  if (left <= 0) return AVERROR_EOF;
   for (;;) {
-    ssize_t n = ::read(self->fd_, buf, size_t(size));
-    if (n > 0) return int(n);
+    ssize_t n = ::pread(self->fd_, buf, size_t(std::min<std::int64_t>(size, left)), off_t(self->pos_));
+    if (n > 0) {
+      self->pos_ += n;
+      return int(n);
+    }
     if (n == 0) return AVERROR_EOF;
     if (errno != EINTR) return AVERROR(errno);
   }
@@ -117,6 +130,16 @@ int FdIo::WritePacket(void* opaque, std::uint8_t* buf, int size) {
 
 std::int64_t FdIo::Seek(void* opaque, std::int64_t offset, int whence) {
   auto* self = static_cast<FdIo*>(opaque);
+  if (self->end_ >= 0) {
+    // Reading: the size is known, and FFmpeg asks for it at every chunk of a WAV.
+    if (whence & AVSEEK_SIZE) return self->end_;
+    whence &= ~AVSEEK_FORCE;
+    const std::int64_t base = whence == SEEK_CUR ? self->pos_ : whence == SEEK_END ? self->end_ : 0;
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return AVERROR(EINVAL);
+    if (offset < -base) return AVERROR(EINVAL);
+    self->pos_ = base + offset;
+    return self->pos_;
+  }
   if (whence & AVSEEK_SIZE) {
     struct stat st {};
     return fstat(self->fd_, &st) == 0 ? std::int64_t(st.st_size) : AVERROR(errno);

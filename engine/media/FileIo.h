@@ -23,6 +23,10 @@ class FdIo {
   int OpenRead(const std::string& path);
   int Create(const std::string& path);
   void Close();
+  // Reading: FFmpeg sees the file end at end (at most the real end), so that
+  // it never walks what lies after the sound.
+  void SetEnd(std::int64_t end);
+  std::int64_t size() const { return size_; }
 
   AVIOContext* io() const { return io_; }
   int fd() const { return fd_; }
@@ -40,6 +44,9 @@ class FdIo {
   int fd_ = -1;
   std::string path_;  // as created, for writing
   int writeError_ = 0;
+  std::int64_t size_ = -1;  // reading: the file's size
+  std::int64_t end_ = -1;   // reading: where FFmpeg sees the end
+  std::int64_t pos_ = 0;    // reading: the read position
   AVIOContext* io_ = nullptr;
 };
 

@@ -1,4 +1,6 @@
 // The information control: lengths from file headers (engine/media/Analysis).
+#include <algorithm>
+
 #include "controls/AudioInformation.h"
 #include "engine/media/Analysis.h"
 #include "engine/modules/ModuleExport.h"
@@ -9,7 +11,7 @@ class AudioInformation final : public TAudioInformation {
  public:
   void AnalyzeFile(const QString& FileName) override { info_ = media::AnalyzeAudioFile(FileName, fast_); }
   int DurationMs() const override { return info_.DurationMs(); }
-  int SampleLength() const override { return info_.frames > 0x7fffffff ? 0x7fffffff : int(info_.frames); }
+  int SampleLength() const override { return int(std::clamp<std::int64_t>(info_.frames, 0, 0x7fffffff)); }
   bool mp3FastAnalysis() const override { return fast_; }
   void setMp3FastAnalysis(bool value) override { fast_ = value; }
 

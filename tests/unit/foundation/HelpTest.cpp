@@ -5,8 +5,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "platform/Shell.h"
 #include "base/GlobeVar.h"
+#include "platform/Shell.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -89,12 +89,8 @@ TEST_P(BadFile, GivesAnErrorOrAShortLengthAndReadingEnds) {
   wma->CloseFile();
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, BadFile, testing::ValuesIn(kBad), [](const testing::TestParamInfo<BadCase>& tested) {
-  std::string name = tested.param.file;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Corpus, BadFile, testing::ValuesIn(kBad),
+                         [](const testing::TestParamInfo<BadCase>& tested) { return TestName(tested.param.file); });
 
 TEST(BadFile, ClaimedLengthIsWhatTheFileHolds) {
   auto file = MakeFile();

@@ -27,6 +27,7 @@ const ForeignCase kForeign[] = {
     // Without a LAME tag the decoder keeps the encoder's delay and padding.
     {"mp3notag_44100_stereo.mp3", 44100, 2, 3 * 1152, "MP3 44100 Hz, 128 kbps, Stereo"},
     {"ogg_48000_stereo.ogg", 48000, 2, 0, "OGG 48000 Hz"},
+    {"flac_44100_stereo.ogg", 44100, 2, 0, "OGG 44100 Hz"},
     {"wma1_44100_stereo.wma", 44100, 2, 2 * 2048, "WMA 44100 Hz, 128 kbps, Stereo"},
     {"wma2_44100_stereo.wma", 44100, 2, 2 * 2048, "WMA 44100 Hz, 128 kbps, Stereo"},
     {"surround_48000_6ch.wav", 48000, 2, 0, "WAV 48000 Hz, 16 bit, 6 channels"},
@@ -60,11 +61,6 @@ TEST_P(ForeignFile, OpensAndDecodesToItsLengthAndTone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherEncoders, ForeignFile, testing::ValuesIn(kForeign),
-                         [](const testing::TestParamInfo<ForeignCase>& tested) {
-                           std::string name = tested.param.file;
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<ForeignCase>& tested) { return TestName(tested.param.file); });
 
 }  // namespace

@@ -42,6 +42,13 @@ std::unique_ptr<TWMAFile> MakeWmaFile() {
   return std::unique_ptr<TWMAFile>(CreateControl<TWMAFile>());
 }
 
+std::string TestName(const char* file) {
+  std::string name = file;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+}
+
 QString FixtureFolder() {
   static QTemporaryDir dir;  // removed when the test program ends
   static bool made = false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "controls/AudioFile.h"
@@ -20,6 +21,9 @@ using Values = std::vector<std::int16_t>;
 std::unique_ptr<TAudioFile> MakeFile();
 std::unique_ptr<TAudioInformation> MakeInformation();
 std::unique_ptr<TWMAFile> MakeWmaFile();
+
+// A file name as a test name: letters and digits, the rest "_".
+std::string TestName(const char* file);
 
 // The folder the fixture script filled (foreign/, bad/), made once per run.
 QString FixtureFolder();
