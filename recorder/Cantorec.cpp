@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/Application.h"
+#include "platform/FirstPaint.h"
 #include "player/Player.h"
 #include "recorder/Confirm.h"
 #include "recorder/GlobeVar.h"
@@ -56,6 +57,7 @@ int CantorecMain(int argc, char** argv) {
     if (rc == 0) {
       app.setTitle(QStringLiteral("Cantora Audio Recorder"));
       QObject::connect(frmMain, &TfrmMain::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+      ExitAtFirstPaintWhenAsked(frmMain);
       frmMain->Show();
       rc = app.exec();
       DestroyForms();
