@@ -93,12 +93,16 @@ int main(int argc, char** argv) {
   for (int p = 0; p < programs; ++p) {
     const auto& t = paint[size_t(p)];
     const auto& m = rss[size_t(p)];
-    const char* slash = std::strrchr(argv[2 + p], '/');
+    // The program's name with its folder's, which tells copies apart.
+    const std::string path = argv[2 + p];
+    const size_t last = path.rfind('/');
+    const size_t folder = last == std::string::npos || last == 0 ? std::string::npos : path.rfind('/', last - 1);
+    const std::string name = folder == std::string::npos ? path : path.substr(folder + 1);
     char iqr[32], rssRange[32];
     std::snprintf(iqr, sizeof iqr, "%.1f-%.1f", quantile(t, 0.25), quantile(t, 0.75));
     std::snprintf(rssRange, sizeof rssRange, "%.1f-%.1f", quantile(m, 0), quantile(m, 1));
-    std::printf("%-28s %8.1f %8.1f %8.1f %15s %8.1f %15s %7.2f\n", slash ? slash + 1 : argv[2 + p], quantile(t, 0.5),
-                quantile(t, 0), quantile(t, 1), iqr, quantile(m, 0.5), rssRange, quantile(t, 0.5) / base);
+    std::printf("%-28s %8.1f %8.1f %8.1f %15s %8.1f %15s %7.2f\n", name.c_str(), quantile(t, 0.5), quantile(t, 0),
+                quantile(t, 1), iqr, quantile(m, 0.5), rssRange, quantile(t, 0.5) / base);
   }
   return 0;
 }
