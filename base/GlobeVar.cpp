@@ -201,7 +201,7 @@ QString GetSystemFolder() { return ExecutableFolder(); }
 bool RegisterComServer(const QString& DllPath, bool Register) {
   // NODELETE: the module's code stays mapped after the library is freed, since
   // the libraries it uses (sound server, codecs) may keep global state.
-  void* lib = dlopen(DllPath.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  void* lib = dlopen(DllPath.toLocal8Bit().constData(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
   if (!lib) return false;
   bool ok = false;
   try {

@@ -68,7 +68,7 @@ void* CreateInstance(const std::string& clsid, QWidget* parent) {
   }
   // The module stays loaded for the rest of the run, as an in-process
   // server does: its instances may live until the program ends.
-  void* lib = dlopen(entry.modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* lib = dlopen(entry.modulePath.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!lib) throw EOleException("Class not registered");
   auto fn = reinterpret_cast<module_abi::GetClassObjectFn>(dlsym(lib, module_abi::kGetClassObjectName));
   void* obj = nullptr;

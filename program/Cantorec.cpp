@@ -7,6 +7,7 @@
 #include "base/GlobeVar.h"
 #include "base/WindowLinks.h"
 #include "platform/Application.h"
+#include "platform/FirstPaint.h"
 #include "player/Player.h"
 #include "recorder/Main.h"
 #include "settings/Option.h"
@@ -67,6 +68,7 @@ int CantorecMain(int argc, char** argv) {
     if (rc == 0) {
       app.setTitle(QStringLiteral("Cantora Audio Recorder"));
       QObject::connect(frmMain, &TfrmMain::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+      ExitAtFirstPaintWhenAsked(frmMain);
       frmMain->Show();
       rc = app.exec();
       DestroyForms();

@@ -185,18 +185,6 @@ void TfrmOptions::BuildLayout() {
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
     listSchedule->setPalette(p);
   }
-  const QString cqsFilter = QStringLiteral("Cantora mp3 recorder schedule file (*.cqs)");
-  OD = new QFileDialog(this);
-  OD->setAcceptMode(QFileDialog::AcceptOpen);
-  OD->setFileMode(QFileDialog::AnyFile);
-  OD->setNameFilter(cqsFilter);
-  OD->setDefaultSuffix(QStringLiteral("cqs"));
-  SD = new QFileDialog(this);
-  SD->setAcceptMode(QFileDialog::AcceptSave);
-  SD->setFileMode(QFileDialog::AnyFile);
-  SD->setNameFilter(cqsFilter);
-  SD->setDefaultSuffix(QStringLiteral("cqs"));
-  SD->setOption(QFileDialog::DontConfirmOverwrite, true);
 
   // Handlers
   connect(btnOptionOk, &QPushButton::clicked, this, [this] { btnOptionOkClick(); });
@@ -722,13 +710,29 @@ void TfrmOptions::btnScheduleClearClick() {
   FWorkingSchedule.clear();
 }
 
+// The schedule file dialogs are made when first opened: a file dialog reads
+// folders and starts threads, which the hidden options dialog does not need.
+QFileDialog* TfrmOptions::ScheduleFileDialog(bool save) {
+  QFileDialog*& dialog = save ? SD : OD;
+  if (dialog) return dialog;
+  dialog = new QFileDialog(this);
+  dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setNameFilter(QStringLiteral("Cantora mp3 recorder schedule file (*.cqs)"));
+  dialog->setDefaultSuffix(QStringLiteral("cqs"));
+  dialog->setOption(QFileDialog::DontConfirmOverwrite, save);
+  return dialog;
+}
+
 void TfrmOptions::btnScheduleSaveClick() {
   if (FWorkingSchedule.empty()) return;
+  ScheduleFileDialog(true);
   if (SD->exec() != QDialog::Accepted || SD->selectedFiles().isEmpty()) return;
   SaveScheduleFile(SD->selectedFiles().first());
 }
 
 void TfrmOptions::btnScheduleLoadClick() {
+  ScheduleFileDialog(false);
   if (OD->exec() != QDialog::Accepted || OD->selectedFiles().isEmpty()) return;
   LoadScheduleFile(OD->selectedFiles().first());
 }

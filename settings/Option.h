@@ -56,6 +56,7 @@ class TfrmOptions : public TForm, public Ui::TfrmOptions, public IOptionsLink {
 
   // The skin frame; the layout's controls lie in its client area.
   TsuiForm* suiForm1 = nullptr;
+  // The schedule file dialogs, made when first opened.
   QFileDialog *OD = nullptr, *SD = nullptr;
   // The read-only edits that show the up-downs' positions.
   QLineEdit *edVolumeLevel = nullptr, *edVolumeTime = nullptr, *edStopMinute = nullptr, *edStopSecond = nullptr;
@@ -114,6 +115,7 @@ class TfrmOptions : public TForm, public Ui::TfrmOptions, public IOptionsLink {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  QFileDialog* ScheduleFileDialog(bool save);
   void FormCreate();
   void BuildLayout();
   QString SettingsFilePath() const;

@@ -44,6 +44,12 @@ TEST(Analysis, Mp3WithoutTagIsCountedExactlyOrEstimatedFast) {
   info->setMp3FastAnalysis(true);
   info->AnalyzeFile(path);
   EXPECT_NEAR(info->SampleLength(), file->SampleLength(), file->SampleLength() * 0.03);
+  ASSERT_NE(info->SampleLength(), file->SampleLength());  // so the next check tells the two apart
+  // Chosen before the control's first analysis (as the main window does), the fast way still counts.
+  auto fresh = MakeInformation();
+  fresh->setMp3FastAnalysis(true);
+  fresh->AnalyzeFile(path);
+  EXPECT_EQ(fresh->SampleLength(), info->SampleLength());
 }
 
 TEST(Analysis, WmaFileGivesTheHeaderDuration) {

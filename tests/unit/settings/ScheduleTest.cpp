@@ -411,7 +411,7 @@ TEST_F(ScheduleFixture, SaveWithAnEmptyListOpensNoDialog) {
   TfrmOptions& d = OpenDialog();
   bool opened = false;
   QTimer::singleShot(0, [&] {
-    if (d.SD->isVisible()) {
+    if (d.SD && d.SD->isVisible()) {
       opened = true;
       d.SD->reject();
     }
