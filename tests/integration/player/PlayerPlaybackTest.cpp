@@ -315,7 +315,7 @@ TEST_F(PlayerPlayback, EqualizerShapesTheSoundOfTheRow) {
   const Case cases[] = {
       {"flat", "950.wav", [] { frmPlayer->sbtnFlat->click(); }, -0.5, 0.5},
       {"950 Hz band dragged to +15 dB", "950.wav", dragBand7ToTheTop, 12, 16},
-      {"preset Disco on a 100 Hz tone", "100.wav", [] { frmPlayer->sbtnMode[1]->click(); }, 6, 18},
+      {"preset Disco on a 100 Hz tone", "100.wav", [] { frmPlayer->sbtnMode[1]->click(); }, 8, 14},
       {"Use EQ cleared", "950.wav", [] { frmPlayer->cboxEQ->setChecked(false); }, -0.5, 0.5},
   };
   double flat = 0;
