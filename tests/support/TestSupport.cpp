@@ -37,13 +37,16 @@ void Pump(int ms) {
   }
 }
 
-MessageBoxAnswerer::MessageBoxAnswerer(int answer) : texts_(std::make_shared<QStringList>()), timer_(new QTimer) {
+MessageBoxAnswerer::MessageBoxAnswerer(int answer)
+    : texts_(std::make_shared<QStringList>()), onShown_(std::make_shared<std::function<void()>>()), timer_(new QTimer) {
   auto texts = texts_;
-  QObject::connect(timer_, &QTimer::timeout, [texts, answer] {
+  auto onShown = onShown_;
+  QObject::connect(timer_, &QTimer::timeout, [texts, onShown, answer] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* box = qobject_cast<QMessageBox*>(w);
       if (!box || !box->isVisible()) continue;
       texts->append(box->text());
+      if (*onShown) (*onShown)();
       QAbstractButton* b = answer ? box->button(QMessageBox::StandardButton(answer)) : nullptr;
       if (!b) b = box->defaultButton();
       if (!b && !box->buttons().isEmpty()) b = box->buttons().first();
@@ -76,6 +79,29 @@ void FakeDesktopOpener::Fail() { QFile(dir_.filePath(QStringLiteral("fails"))).o
 
 QStringList FakeDesktopOpener::Opened() const {
   QFile f(dir_.filePath(QStringLiteral("opened")));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+FakeMailer::FakeMailer() : oldMailer_(qgetenv("MAILER")) {
+  const QString script = dir_.filePath(QStringLiteral("mailer"));
+  QFile f(script);
+  f.open(QIODevice::WriteOnly);
+  f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1/uris'\n").arg(dir_.path()).toUtf8());
+  f.close();
+  f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("MAILER", script.toLocal8Bit());
+}
+
+FakeMailer::~FakeMailer() {
+  if (oldMailer_.isNull())
+    qunsetenv("MAILER");
+  else
+    qputenv("MAILER", oldMailer_);
+}
+
+QStringList FakeMailer::Uris() const {
+  QFile f(dir_.filePath(QStringLiteral("uris")));
   if (!f.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
 }

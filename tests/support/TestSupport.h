@@ -24,10 +24,26 @@ class MessageBoxAnswerer {
   ~MessageBoxAnswerer();
   QStringList Texts() const { return *texts_; }
   void Clear() { texts_->clear(); }
+  // Runs while each box is still open, before it is answered.
+  void OnShown(std::function<void()> f) { *onShown_ = std::move(f); }
 
  private:
   std::shared_ptr<QStringList> texts_;
+  std::shared_ptr<std::function<void()>> onShown_;
   QTimer* timer_;
+};
+
+// Stands in for the user's mail program (MAILER, which xdg-email starts with
+// the mailto: URI) while it lives, noting each URI it is handed.
+class FakeMailer {
+ public:
+  FakeMailer();
+  ~FakeMailer();
+  QStringList Uris() const;
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray oldMailer_;
 };
 
 // Stand-ins for the desktop's xdg-mime (naming no viewer for anything) and

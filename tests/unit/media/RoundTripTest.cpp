@@ -1,7 +1,11 @@
 // Every output option of the options lists, written as the recorder writes
-// (2 s of tone in 200 ms blocks), read back by the file control and by ffmpeg.
+// (2 s of tone in 200 ms blocks), read back by the file control and by ffmpeg;
+// what each option really writes (codec, bits, rate, channels, bit rate) read
+// from the file by ffprobe.
 #include <gtest/gtest.h>
 #include <QFileInfo>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -17,7 +21,8 @@ struct OutputCase {
   Kind kind;
   int rate;
   int channels;
-  int value;  // bits (WAV), kbps (OGG), profile code (WMA)
+  int value;    // bits (WAV), kbps (OGG), profile code (WMA)
+  int wmaKbps;  // the bit rate the WMA profile's item names
 };
 
 std::string CaseName(const testing::TestParamInfo<OutputCase>& info) {
@@ -31,17 +36,53 @@ std::vector<OutputCase> AllOutputs() {
   std::vector<OutputCase> cases;
   for (int rate : {8000, 11025, 22050, 24000, 32000, 44100, 48000})
     for (int ch : {1, 2})
-      for (int bits : {8, 16}) cases.push_back({Kind::Wav, rate, ch, bits});
+      for (int bits : {8, 16}) cases.push_back({Kind::Wav, rate, ch, bits, 0});
   for (int rate : {32000, 44100, 48000})
     for (int ch : {1, 2})
-      for (int kbps : {350, 320, 256, 224, 192, 160, 128, 112, 96, 80}) cases.push_back({Kind::Ogg, rate, ch, kbps});
+      for (int kbps : {350, 320, 256, 224, 192, 160, 128, 112, 96, 80}) cases.push_back({Kind::Ogg, rate, ch, kbps, 0});
+  // Each profile code with the rate, channels and bit rate of its item ("8000Hz,mono,4kbps" ...).
   const struct {
-    int code, rate, channels;
-  } wma[] = {{4, 8000, 1},   {32, 8000, 1},  {17, 8000, 1},  {1, 8000, 1},   {8, 11025, 1},
-             {34, 16000, 1}, {18, 22050, 1}, {19, 22050, 2}, {28, 22050, 2}, {2, 32000, 2},
-             {35, 32000, 2}, {21, 32000, 2}, {12, 44100, 2}, {23, 44100, 2}, {13, 44100, 2}};
-  for (const auto& w : wma) cases.push_back({Kind::Wma, w.rate, w.channels, w.code});
+    int code, rate, channels, kbps;
+  } wma[] = {{4, 8000, 1, 4},    {32, 8000, 1, 5},   {17, 8000, 1, 6},   {1, 8000, 1, 8},    {8, 11025, 1, 10},
+             {34, 16000, 1, 16}, {18, 22050, 1, 20}, {19, 22050, 2, 20}, {28, 22050, 2, 32}, {2, 32000, 2, 32},
+             {35, 32000, 2, 40}, {21, 32000, 2, 48}, {12, 44100, 2, 64}, {23, 44100, 2, 96}, {13, 44100, 2, 128}};
+  for (const auto& w : wma) cases.push_back({Kind::Wma, w.rate, w.channels, w.code, w.kbps});
   return cases;
+}
+
+// A file control set to the case's output option, as the recorder sets it.
+std::unique_ptr<TAudioFile> FileFor(const OutputCase& c) {
+  auto file = MakeFile();
+  file->setWmaFormatEnabled(c.kind == Kind::Wma);
+  if (c.kind == Kind::Wav) file->SetWavFormat(c.rate, c.channels, c.value);
+  if (c.kind == Kind::Ogg) file->SetOggFormat(c.rate, c.channels, c.value, 0, 0, 0);
+  if (c.kind == Kind::Wma) file->SetWmaFormat(c.value);
+  return file;
+}
+
+QString PathFor(const QTemporaryDir& dir, const OutputCase& c) {
+  return dir.filePath(c.kind == Kind::Wav ? "out.wav" : c.kind == Kind::Ogg ? "out.ogg" : "out.wma");
+}
+
+// The WMA encoder goes no lower than this (the README says so).
+constexpr int kWmaFloorKbps = 24;
+
+// OGG mono goes no higher than libvorbis takes (the README says so); stereo takes every item.
+int VorbisMonoCeiling(int rate) { return rate <= 32000 ? 190 : 240; }
+
+// The first audio stream's fields as ffprobe prints them.
+QMap<QString, QString> Probe(const QString& path) {
+  QProcess p;
+  p.start("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                      "stream=codec_name,sample_fmt,sample_rate,channels,bits_per_sample,bit_rate", "-of",
+                      "default=noprint_wrappers=1", path});
+  p.waitForFinished(60000);
+  QMap<QString, QString> fields;
+  for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq > 0) fields[line.left(eq)] = line.mid(eq + 1).trimmed();
+  }
+  return fields;
 }
 
 class RoundTrip : public testing::TestWithParam<OutputCase> {};
@@ -49,13 +90,8 @@ class RoundTrip : public testing::TestWithParam<OutputCase> {};
 TEST_P(RoundTrip, WrittenFileReadsBackWithItsToneAndLength) {
   const OutputCase c = GetParam();
   QTemporaryDir dir;
-  const QString path = dir.filePath(c.kind == Kind::Wav ? "out.wav" : c.kind == Kind::Ogg ? "out.ogg" : "out.wma");
-  auto file = MakeFile();
-  file->setWmaFormatEnabled(c.kind == Kind::Wma);
-  if (c.kind == Kind::Wav) file->SetWavFormat(c.rate, c.channels, c.value);
-  if (c.kind == Kind::Ogg) file->SetOggFormat(c.rate, c.channels, c.value, 0, 0, 0);
-  if (c.kind == Kind::Wma) file->SetWmaFormat(c.value);
-
+  const QString path = PathFor(dir, c);
+  auto file = FileFor(c);
   file->CreateForWrite(path, 0);
   ASSERT_EQ(file->LastFileError(), 0u);
   // The recorder hands this pair to capture.
@@ -94,6 +130,45 @@ TEST_P(RoundTrip, WrittenFileReadsBackWithItsToneAndLength) {
   EXPECT_EQ(rate, c.rate);
   EXPECT_NEAR(std::int64_t(other.size()) / c.channels, expected, tolerance);
   EXPECT_NEAR(Measure(other, c.channels, c.rate).frequency, 440.0, 3.0);
+}
+
+TEST_P(RoundTrip, TheFileHoldsWhatTheOptionSays) {
+  const OutputCase c = GetParam();
+  QTemporaryDir dir;
+  const QString path = PathFor(dir, c);
+  auto file = FileFor(c);
+  ASSERT_TRUE(WriteValues(*file, path, Tone(c.rate, c.channels, 1.0), c.rate, c.channels));
+  const QString shownAfterRecording = file->FormatText();
+
+  const QMap<QString, QString> f = Probe(path);
+  ASSERT_FALSE(f.isEmpty()) << "ffprobe read nothing from " << path.toStdString();
+  EXPECT_EQ(f.value("sample_rate").toInt(), c.rate);
+  EXPECT_EQ(f.value("channels").toInt(), c.channels);
+  switch (c.kind) {
+    case Kind::Wav:
+      EXPECT_EQ(f.value("codec_name"), c.value == 8 ? "pcm_u8" : "pcm_s16le");
+      EXPECT_EQ(f.value("sample_fmt"), c.value == 8 ? "u8" : "s16");
+      EXPECT_EQ(f.value("bits_per_sample").toInt(), c.value);
+      break;
+    case Kind::Ogg: {
+      EXPECT_EQ(f.value("codec_name"), "vorbis");
+      const int kbps = c.channels == 1 ? std::min(c.value, VorbisMonoCeiling(c.rate)) : c.value;
+      EXPECT_NEAR(f.value("bit_rate").toDouble(), kbps * 1000.0, kbps * 1000.0 * 0.05);
+      break;
+    }
+    case Kind::Wma: {
+      EXPECT_EQ(f.value("codec_name"), "wmav2");
+      const int kbps = std::max(c.wmaKbps, kWmaFloorKbps);
+      EXPECT_NEAR(f.value("bit_rate").toDouble(), kbps * 1000.0, kbps * 1000.0 * 0.05);
+      break;
+    }
+  }
+
+  // The status bar's text after a recording is the text of the file opened for playback.
+  file->OpenForRead(path, 0, 1);
+  ASSERT_EQ(file->LastFileError(), 0u);
+  EXPECT_EQ(shownAfterRecording.toStdString(), file->FormatText().toStdString());
+  file->CloseFile();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOutputOption, RoundTrip, testing::ValuesIn(AllOutputs()), CaseName);

@@ -11,6 +11,7 @@
 #include "player/Player.h"
 #include "program/Cantorec.h"
 #include "recorder/Main.h"
+#include "tests/fakes/FakeControls.h"
 #include "tests/support/QuietSettings.h"
 #include "tests/support/TestSupport.h"
 
@@ -65,4 +66,21 @@ class MainWindowFixture : public ::testing::Test {
 
   QTemporaryDir programFolder;
   QString outputFolder;
+};
+
+// The same against scripted controls: two record lines and one output line,
+// the speaker, which the server prefers.
+class ScriptedMainFixture : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    fakes::Last() = fakes::Created{};
+    fakes::Last().recordLines = {{QStringLiteral("Default"), true, 20000}, {QStringLiteral("TestMic"), true, 30000}};
+    fakes::Last().outputLines = {{QStringLiteral("Speaker"), true, 40000, false, true}};
+    fakes::Install();
+  }
+  void TearDown() override {
+    MainWindowFixture::TearDown();
+    fakes::Uninstall();
+  }
 };

@@ -17,20 +17,8 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kSecond = 2 * kRate;  // values in one second of the fake's stereo file
 
-class PlaybackTest : public MainWindowFixture {
+class PlaybackTest : public ScriptedMainFixture {
  protected:
-  void SetUp() override {
-    MainWindowFixture::SetUp();
-    fakes::Last() = fakes::Created{};
-    fakes::Last().recordLines = {{QStringLiteral("Default"), true, 20000}, {QStringLiteral("TestMic"), true, 30000}};
-    fakes::Last().outputLines = {{QStringLiteral("Speaker"), true, 40000, false, true}};
-    fakes::Install();
-  }
-  void TearDown() override {
-    MainWindowFixture::TearDown();
-    fakes::Uninstall();
-  }
-
   // The window shown with `recordings` rows recorded and stopped, one second
   // apart, and a play file of `seconds` seconds behind each of them.
   void Start(int recordings, double seconds = 10) {

@@ -1,0 +1,155 @@
+// What the user sees of the main window's show and of its commands against
+// scripted controls: where the window opens, the volume mirror around the
+// show, Start and Pause, the stop hotkey during playback, the mail that is
+// handed on and the error boxes shown while capture still runs.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "base/HotkeyDetect.h"
+#include "platform/Messages.h"
+#include "tests/fakes/FakeControls.h"
+#include "tests/unit/recorder/MainFixture.h"
+
+using testing_support::MessageBoxAnswerer;
+using testing_support::WaitUntil;
+
+namespace {
+
+class MainCommandsTest : public ScriptedMainFixture {
+ protected:
+  void Start() {
+    CreateWindows();
+    frmMain->NowClock = [this] { return now; };
+    ShowMain();
+  }
+  // One recording made and stopped, a second later than the last.
+  void RecordOne() {
+    now = now.addSecs(1);
+    frmMain->btnRecordClick();
+    frmMain->btnStopClick();
+  }
+
+  fakes::FakeAudioRecord* Rec() const { return fakes::Last().recorder; }
+  fakes::FakeAudioFile* PlayFile() const { return fakes::Last().files.at(0); }
+  fakes::FakeAudioFile* RecFile() const { return fakes::Last().files.at(1); }
+  fakes::FakeAudioPlayer* Out() const { return fakes::Last().player; }
+
+  QDateTime now = QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30));
+};
+
+TEST_F(MainCommandsTest, TheWindowOpensInTheMiddleOfTheScreen) {
+  Start();
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  // Halves that drop the fraction, as the layout's odd sizes may need.
+  EXPECT_EQ(frmMain->pos(), QPoint((screen.width() - frmMain->width()) / 2, (screen.height() - frmMain->height()) / 2));
+  EXPECT_NE(frmMain->pos(), QPoint(0, 0));  // the screen is larger than the window
+}
+
+// A volume the player window set before the show marks only that one change:
+// the user's first move of the slider after the show reaches the player.
+TEST_F(MainCommandsTest, AVolumeFromThePlayerBeforeTheShowLeavesNoMark) {
+  CreateWindows();
+  frmMain->SetVolumeFromPlayer(12345);
+  EXPECT_EQ(frmMain->tbPlayBackVolume->Position(), 12345);
+  ShowMain();
+  frmMain->tbPlayBackVolume->setPosition(22222);
+  EXPECT_EQ(Out()->lines[0].volume, 22222);
+  EXPECT_EQ(frmPlayer->tbPlaybackVolume->Position(), 22222);
+}
+
+// Each way a recording starts lets the Pause button up, so the new recording
+// is not shown as paused.
+TEST_F(MainCommandsTest, StartingARecordingReleasesPause) {
+  testing_support::FakeMailer mailer;
+  Start();
+  const std::function<void()> starts[] = {
+      [] { frmMain->btnRecordClick(); },
+      [] { frmMain->muRecord->trigger(); },
+      [] { frmMain->btnMailClick(); },
+      [] { PostMessage(frmMain->Handle(), WM_HOTKEYDETECTED, 0, 0); },
+  };
+  int i = 0;
+  for (const auto& start : starts) {
+    SCOPED_TRACE(i++);
+    frmMain->btnPause->click();
+    ASSERT_TRUE(frmMain->btnPause->isChecked());
+    now = now.addSecs(1);
+    start();
+    ASSERT_TRUE(WaitUntil([] { return frmMain->Recording(); }, 2000));
+    EXPECT_FALSE(frmMain->btnPause->isChecked());
+    EXPECT_FALSE(frmMain->muPause->isChecked());
+    EXPECT_TRUE(Rec()->capturing);
+    frmMain->btnStopClick();
+  }
+}
+
+TEST_F(MainCommandsTest, TheStopHotkeyStopsPlayback) {
+  Start();
+  RecordOne();
+  PlayFile()->format = {44100, 2};
+  PlayFile()->sampleLength = 10 * 44100;
+  frmMain->btnPlayClick();
+  ASSERT_TRUE(frmMain->Playing());
+  ASSERT_TRUE(Out()->playing);
+  PostMessage(frmMain->Handle(), WM_HOTKEYDETECTED, 1, 0);
+  ASSERT_TRUE(WaitUntil([] { return !frmMain->Playing(); }, 2000));
+  EXPECT_FALSE(Out()->playing);
+  EXPECT_EQ(Cell(0, 2), "Done");
+  EXPECT_EQ(Panel(0), "Idle");
+}
+
+// The mail program gets the subject, the body and the recording.
+TEST_F(MainCommandsTest, MailHandsOnSubjectBodyAndTheRecording) {
+  testing_support::FakeMailer mailer;
+  Start();
+  TGlobeVar.FMailSubject = QStringLiteral("Take two & more");
+  TGlobeVar.FMailBody = QStringLiteral("Hi,\r\nthe second take.");
+  frmMain->btnMailClick();
+  Rec()->DeliverBlock();
+  frmMain->btnStopClick();
+  ASSERT_EQ(mailer.Uris().size(), 1);
+  const QUrl uri(mailer.Uris()[0]);
+  EXPECT_EQ(uri.scheme(), "mailto");
+  const QUrlQuery query(uri);
+  EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), TGlobeVar.FMailSubject);
+  EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), TGlobeVar.FMailBody);
+  EXPECT_EQ(query.allQueryItemValues("attach", QUrl::FullyDecoded), QStringList{frmMain->RecordFileName()});
+}
+
+// An error event's box comes first; capture goes on while it is open and stops
+// once the user has closed it.
+TEST_F(MainCommandsTest, AnErrorIsShownWhileCaptureStillRuns) {
+  Start();
+  const struct {
+    const char* name;
+    std::function<void()> error;
+    const char* text;
+  } cases[] = {
+      {"record control", [this] { Rec()->Error(9); }, "AudioRecord Error: 9"},
+      {"record file", [this] { RecFile()->Error(5); }, "AudioFile Error: 5"},
+      {"play file", [this] { PlayFile()->Error(7); }, "AudioFile Error: 7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    now = now.addSecs(1);
+    frmMain->btnRecordClick();
+    Rec()->DeliverBlock();
+    bool capturingWhileShown = false, fileOpenWhileShown = false;
+    MessageBoxAnswerer answer;
+    answer.OnShown([&] {
+      capturingWhileShown = Rec()->capturing;
+      fileOpenWhileShown = RecFile()->file.isOpen();
+    });
+    c.error();
+    EXPECT_EQ(answer.Texts(), QStringList{QString::fromLatin1(c.text)});
+    EXPECT_TRUE(capturingWhileShown);
+    EXPECT_TRUE(fileOpenWhileShown);
+    EXPECT_FALSE(Rec()->capturing);
+    EXPECT_FALSE(RecFile()->file.isOpen());
+    frmMain->btnStopClick();
+  }
+}
+
+}  // namespace
