@@ -114,7 +114,8 @@ void TfrmPlayer::ListFolder() {
   if (!FFolderPath.isEmpty()) {
     // The window's messages run about once a frame, not after every file, and
     // the rows read since go in together just before; the first row goes in at
-    // once, so that the list shows it has begun.
+    // once, so that the list shows it has begun, and the last ones before the
+    // sort, so that the window does not wait for both.
     constexpr qint64 kYieldMs = 16;
     QList<QTreeWidgetItem*> rows;
     bool anyShown = false;
@@ -128,7 +129,7 @@ void TfrmPlayer::ListFolder() {
       // Links and special files stand for what the attribute mask keeps out.
       if (!info.isSymLink() && info.isFile() && !FormatOfFile(path).isEmpty() && !IsBeingRecorded(path))
         rows.append(MakeRow(info.fileName(), path, IsInRecordList(path), std::int64_t(std::uint32_t(info.size()))));
-      if (sinceYield.elapsed() < kYieldMs && (anyShown || rows.isEmpty())) continue;
+      if (sinceYield.elapsed() < kYieldMs && (rows.isEmpty() || (anyShown && it.hasNext()))) continue;
       anyShown = anyShown || !rows.isEmpty();
       AppendRows(rows);
       QCoreApplication::processEvents();
@@ -180,11 +181,11 @@ int TfrmPlayer::lvPlayListCompare(QTreeWidgetItem* Item1, QTreeWidgetItem* Item2
 void TfrmPlayer::SortPlayList() {
   QTreeWidgetItem* current = lvPlayList->currentItem();
   const bool selected = current && current->isSelected();
-  std::vector<QTreeWidgetItem*> rows;
-  while (lvPlayList->topLevelItemCount() > 0) rows.push_back(lvPlayList->takeTopLevelItem(0));
+  // All rows out and back in at once: row by row, each move updates the view.
+  QList<QTreeWidgetItem*> rows = lvPlayList->invisibleRootItem()->takeChildren();
   std::stable_sort(rows.begin(), rows.end(),
                    [this](QTreeWidgetItem* a, QTreeWidgetItem* b) { return lvPlayListCompare(a, b) < 0; });
-  for (QTreeWidgetItem* r : rows) lvPlayList->addTopLevelItem(r);
+  lvPlayList->addTopLevelItems(rows);
   if (current) {
     lvPlayList->setCurrentItem(current);
     current->setSelected(selected);
