@@ -145,7 +145,10 @@ class TfrmPlayer : public TForm, public Ui::TfrmPlayer, public IPlayerLink {
   QString RowPath(QTreeWidgetItem* item) const { return FFolderPath + item->text(0); }
   void SetRowState(QTreeWidgetItem* item, std::uint8_t state);
   int DurationOf(const QString& Path, const QString& Format);
+  QTreeWidgetItem* MakeRow(const QString& Name, const QString& Path, bool Recorded, std::int64_t Size);
   void AppendRow(const QString& Name, const QString& Path, bool Recorded, std::int64_t Size);
+  // Appends the rows at the end of the list and empties Rows.
+  void AppendRows(QList<QTreeWidgetItem*>& Rows);
   void RemoveRow(QTreeWidgetItem* item);
 
   QString FFolderPath;

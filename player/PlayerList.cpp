@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -70,7 +71,7 @@ int TfrmPlayer::DurationOf(const QString& Path, const QString& Format) {
   return AI->DurationMs();
 }
 
-void TfrmPlayer::AppendRow(const QString& Name, const QString& Path, bool Recorded, std::int64_t Size) {
+QTreeWidgetItem* TfrmPlayer::MakeRow(const QString& Name, const QString& Path, bool Recorded, std::int64_t Size) {
   const QString format = FormatOfFile(Path);
   const int ms = DurationOf(Path, format);
   auto* item =
@@ -80,7 +81,20 @@ void TfrmPlayer::AppendRow(const QString& Name, const QString& Path, bool Record
   item->setTextAlignment(kDuration, Qt::AlignRight | Qt::AlignVCenter);
   item->setTextAlignment(kSize, Qt::AlignRight | Qt::AlignVCenter);
   item->setTextAlignment(kStatus, Qt::AlignCenter);
-  lvPlayList->addTopLevelItem(item);
+  return item;
+}
+
+void TfrmPlayer::AppendRow(const QString& Name, const QString& Path, bool Recorded, std::int64_t Size) {
+  lvPlayList->addTopLevelItem(MakeRow(Name, Path, Recorded, Size));
+}
+
+void TfrmPlayer::AppendRows(QList<QTreeWidgetItem*>& Rows) {
+  if (Rows.isEmpty()) return;
+  // One insertion and one repaint for the whole batch.
+  lvPlayList->setUpdatesEnabled(false);
+  lvPlayList->addTopLevelItems(Rows);
+  lvPlayList->setUpdatesEnabled(true);
+  Rows.clear();
 }
 
 void TfrmPlayer::ListFolder() {
@@ -98,6 +112,15 @@ void TfrmPlayer::ListFolder() {
   lvPlayList->clear();
   bool stopped = false;
   if (!FFolderPath.isEmpty()) {
+    // The window's messages run about once a frame, not after every file, and
+    // the rows read since go in together just before; the first row goes in at
+    // once, so that the list shows it has begun, and the last ones before the
+    // sort, so that the window does not wait for both.
+    constexpr qint64 kYieldMs = 16;
+    QList<QTreeWidgetItem*> rows;
+    bool anyShown = false;
+    QElapsedTimer sinceYield;
+    sinceYield.start();
     QDirIterator it(FFolderPath, QDir::Files | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
       it.next();
@@ -105,13 +128,18 @@ void TfrmPlayer::ListFolder() {
       const QString path = FFolderPath + info.fileName();
       // Links and special files stand for what the attribute mask keeps out.
       if (!info.isSymLink() && info.isFile() && !FormatOfFile(path).isEmpty() && !IsBeingRecorded(path))
-        AppendRow(info.fileName(), path, IsInRecordList(path), std::int64_t(std::uint32_t(info.size())));
+        rows.append(MakeRow(info.fileName(), path, IsInRecordList(path), std::int64_t(std::uint32_t(info.size()))));
+      if (sinceYield.elapsed() < kYieldMs && (rows.isEmpty() || (anyShown && it.hasNext()))) continue;
+      anyShown = anyShown || !rows.isEmpty();
+      AppendRows(rows);
       QCoreApplication::processEvents();
+      sinceYield.restart();
       if (FRelistRequested) {
         stopped = true;
         break;
       }
     }
+    AppendRows(rows);
   }
   if (!stopped) {
     SortPlayList();
@@ -153,11 +181,11 @@ int TfrmPlayer::lvPlayListCompare(QTreeWidgetItem* Item1, QTreeWidgetItem* Item2
 void TfrmPlayer::SortPlayList() {
   QTreeWidgetItem* current = lvPlayList->currentItem();
   const bool selected = current && current->isSelected();
-  std::vector<QTreeWidgetItem*> rows;
-  while (lvPlayList->topLevelItemCount() > 0) rows.push_back(lvPlayList->takeTopLevelItem(0));
+  // All rows out and back in at once: row by row, each move updates the view.
+  QList<QTreeWidgetItem*> rows = lvPlayList->invisibleRootItem()->takeChildren();
   std::stable_sort(rows.begin(), rows.end(),
                    [this](QTreeWidgetItem* a, QTreeWidgetItem* b) { return lvPlayListCompare(a, b) < 0; });
-  for (QTreeWidgetItem* r : rows) lvPlayList->addTopLevelItem(r);
+  lvPlayList->addTopLevelItems(rows);
   if (current) {
     lvPlayList->setCurrentItem(current);
     current->setSelected(selected);

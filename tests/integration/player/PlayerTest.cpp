@@ -219,6 +219,65 @@ TEST_F(PlayerTest, TreeClickDuringAListingEndsItAndListsTheClickedFolder) {
   EXPECT_EQ(Captions(), QStringList{"only.wav"});
 }
 
+// A click in the tree while a folder of many files is being listed: the listing
+// gives up (no row of it goes in after the click), the clicked folder is listed
+// in full and sorted, and rows were already shown while the listing ran.
+TEST_F(PlayerTest, AClickDuringALongListingGivesItUpAndListsTheClickedFolderInFull) {
+  const int kFiles = 300;
+  MakeTone(folder + "take 000.wav", 0.05);
+  QStringList names{"take 000.wav"};
+  for (int i = 1; i < kFiles; ++i) {
+    names << QStringLiteral("take %1.wav").arg(i, 3, 10, QLatin1Char('0'));
+    ASSERT_TRUE(QFile::copy(folder + names.first(), folder + names.last()));
+  }
+  const QString other = program.path() + "/other/";
+  QDir().mkpath(other);
+  MakeTone(other + "only.wav", 0.2);
+  struct Case {
+    const char* name;
+    QString clicked;
+    QStringList listed;
+  } const cases[] = {{"another folder", other, {"only.wav"}}, {"the folder being listed", folder, names}};
+  TGlobeVar.FOutputPath = other;
+  ShowPlayer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmPlayer->STV->setPath(other);
+    frmPlayer->STVClick();
+    frmPlayer->STV->setPath(folder);
+    int rowsWhileListing = -1, lateRows = 0;
+    bool clicked = false, cleared = false;
+    const auto inserted = QObject::connect(List()->model(), &QAbstractItemModel::rowsInserted,
+                                           [&](const QModelIndex&, int first, int last) {
+                                             if (clicked && !cleared) lateRows += last - first + 1;
+                                           });
+    const auto reset = QObject::connect(List()->model(), &QAbstractItemModel::modelReset, [&] { cleared = clicked; });
+    // The first turn of the event loop that finds rows clicks the tree.
+    QTimer click;
+    click.setInterval(0);
+    QObject::connect(&click, &QTimer::timeout, [&] {
+      if (clicked || !frmPlayer->Listing() || Count() == 0) return;
+      rowsWhileListing = Count();
+      clicked = true;
+      frmPlayer->STV->setPath(c.clicked);
+      frmPlayer->STVClick();
+    });
+    click.start();
+    frmPlayer->STVClick();
+    click.stop();
+    QObject::disconnect(inserted);
+    QObject::disconnect(reset);
+    ASSERT_TRUE(clicked);
+    EXPECT_GT(rowsWhileListing, 0);
+    EXPECT_LT(rowsWhileListing, kFiles);
+    EXPECT_EQ(lateRows, 0);
+    EXPECT_TRUE(cleared);
+    EXPECT_FALSE(frmPlayer->Listing());
+    EXPECT_EQ(frmPlayer->FolderPath(), c.clicked);
+    EXPECT_EQ(Captions(), c.listed);
+  }
+}
+
 // ---- playback ---------------------------------------------------------------------
 
 TEST_F(PlayerTest, PlaysARowToItsEndAndMarksIt) {
