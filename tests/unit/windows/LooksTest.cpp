@@ -1,5 +1,6 @@
 // Every window under the program's theme, walked page by page: each caption of
-// a button, check box, radio button or label fits the room the style leaves it,
+// a button, check box, radio button, label or list column fits the room the
+// style leaves it,
 // each disabled control is drawn unlike its enabled self, File > Pause shows
 // its check mark, and the record list centres the headers it should. Pictures
 // of the windows go into the test artifacts folder.
@@ -11,6 +12,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QStyleOptionButton>
+#include <QStyleOptionHeader>
 #include <QToolButton>
 #include <cmath>
 #include <map>
@@ -97,7 +99,7 @@ bool OnScreen(QWidget* w, QWidget* window) {
   return QRect(w->mapTo(window, QPoint(0, 0)), w->size()).intersects(window->rect());
 }
 
-// Captions wider or taller than their room.
+// Captions wider or taller than their room, and column titles wider than theirs.
 QStringList CaptionsThatDoNotFit(QWidget* window) {
   QStringList out;
   for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -116,6 +118,25 @@ QStringList CaptionsThatDoNotFit(QWidget* window) {
                  .arg(need.height())
                  .arg(c.room.width())
                  .arg(c.room.height());
+  }
+  // The column headers of the lists.
+  for (QHeaderView* h : window->findChildren<QHeaderView*>()) {
+    if (!h->isVisible() || h->orientation() != Qt::Horizontal) continue;
+    for (int i = 0; i < h->count(); ++i) {
+      if (h->isSectionHidden(i)) continue;
+      QStyleOptionHeader opt;
+      opt.initFrom(h);
+      opt.section = i;
+      opt.text = h->model()->headerData(i, Qt::Horizontal).toString();
+      opt.rect = QRect(0, 0, h->sectionSize(i), h->height());
+      const QRect room = h->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, h);
+      const int need = h->fontMetrics().horizontalAdvance(opt.text);
+      if (need > room.width())
+        out << QStringLiteral("%1 column \"%2\" needs %3, has %4")
+                   .arg(Name(h->parentWidget()), opt.text)
+                   .arg(need)
+                   .arg(room.width());
+    }
   }
   return out;
 }
