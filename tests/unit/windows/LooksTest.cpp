@@ -1,9 +1,8 @@
 // Every window under the program's theme, walked page by page: each caption of
 // a button, check box, radio button, label or list column fits the room the
-// style leaves it,
-// each disabled control is drawn unlike its enabled self, File > Pause shows
-// its check mark, and the record list centres the headers it should. Pictures
-// of the windows go into the test artifacts folder.
+// style leaves it, each disabled control is drawn unlike its enabled self,
+// File > Pause shows its check mark, and the record list centres the headers it
+// should. Pictures of the windows go into the test artifacts folder.
 #include <QAbstractSpinBox>
 #include <QHeaderView>
 #include <QLabel>
