@@ -68,4 +68,4 @@ void TForm::closeEvent(QCloseEvent* e) {
     hide();
 }
 
-void TForm::reject() { close(); }
+void TForm::reject() {}

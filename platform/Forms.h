@@ -3,6 +3,8 @@
 // error is shown and skips the rest of it, OnShow / OnCloseQuery / OnClose from
 // Qt's events, ShowModal with modal results (mrYes 6, mrNo 7, mrCancel 2),
 // a handle for posted window messages. Closing a window only hides it.
+// No key closes a window: the ways out are the title bar's close button, the
+// window's own buttons and commands, and the system's close command.
 #include <QDialog>
 #include <functional>
 
@@ -39,7 +41,7 @@ class TForm : public QDialog {
   bool event(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
-  void reject() override;  // Escape and the like take the close road
+  void reject() override;  // what the toolkit maps Escape to: nothing
 
  private:
   HWND handle_ = 0;

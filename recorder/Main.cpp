@@ -80,8 +80,6 @@ TfrmMain::TfrmMain(QWidget* parent) : TForm(parent) {
   AddSkinFrame(this, QString(), suiForm1);
   setFixedSize(638, 463);
   StatusBar->setPanels({80, 200, 300}, {Qt::AlignCenter, Qt::AlignLeft, Qt::AlignLeft});
-  for (int i = 0; i < lvRecordList->columnCount(); ++i)
-    lvRecordList->headerItem()->setTextAlignment(i, Qt::AlignCenter);
   static const int kWidths[] = {60, 160, 160, 90, 126};
   for (int i = 0; i < 5; ++i) lvRecordList->setColumnWidth(i, kWidths[i]);
   lvRecordList->header()->setSectionsClickable(false);
@@ -496,7 +494,7 @@ void TfrmMain::StartRecording() {
   FRecordFileHandle = ::open(QFile::encodeName(FRecordFileName).constData(), O_RDONLY | O_CLOEXEC);
 
   StatusBar->setPanelText(0, QStringLiteral("Recording..."));
-  StatusBar->setPanelText(1, MinimizeName(FRecordFileName, StatusBar->fontMetrics(), StatusBar->PanelWidth(1)));
+  StatusBar->setPanelPath(1, FRecordFileName);
   StatusBar->setPanelText(2, FRecordFile->FormatText());
   SetImageIndex(btnRecord, kRecordingImage);
   btnRecord->setEnabled(false);

@@ -341,6 +341,13 @@ void TStatusBar::setPanelText(int i, const QString& text) {
   if (i >= 0 && i < PanelCount()) panels_[i]->setText(text);
 }
 
+void TStatusBar::setPanelPath(int i, const QString& path) {
+  if (i < 0 || i >= PanelCount()) return;
+  QLabel* panel = panels_[i];
+  panel->ensurePolished();  // the theme's frame and padding take their share of the width
+  panel->setText(MinimizeName(path, panel->fontMetrics(), panel->contentsRect().width()));
+}
+
 int TStatusBar::PanelWidth(int i) const {
   if (i < 0 || i >= PanelCount()) return 0;
   return panels_[i]->maximumWidth() < QWIDGETSIZE_MAX ? panels_[i]->maximumWidth() : panels_[i]->width();

@@ -412,9 +412,9 @@ TEST_F(OptionsFixture, EveryCloseButOkPutsBackWhatWasShown) {
 
   auto cancel = [&] { d.btnOptionCancel->click(); };
   auto titleClose = [&] { d.suiForm1->findChild<QToolButton*>(QStringLiteral("suiClose"))->click(); };
-  auto escape = [&] { QTest::keyClick(&d, Qt::Key_Escape); };
+  auto systemClose = [&] { d.close(); };  // the window manager's close request
   for (const auto& close :
-       {std::function<void()>(cancel), std::function<void()>(titleClose), std::function<void()>(escape)}) {
+       {std::function<void()>(cancel), std::function<void()>(titleClose), std::function<void()>(systemClose)}) {
     d.Show();
     changeEverything(d.suiForm1);
     ASSERT_NE(controlStates(d.suiForm1), shown);
