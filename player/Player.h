@@ -146,7 +146,7 @@ class TfrmPlayer : public TForm, public Ui::TfrmPlayer, public IPlayerLink {
   void SetConvertingRow(QTreeWidgetItem* item);
   // Finds the indexes of the two rows again after a sort or a removal.
   void FindTrackedRows();
-  bool IsBusyRow(const QTreeWidgetItem* item) const { return item == FPlayingRow || item == FConvertingRow; }
+  bool IsBusyRow(const QTreeWidgetItem* item) const { return item && (item == FPlayingRow || item == FConvertingRow); }
   QString RowPath(QTreeWidgetItem* item) const { return FFolderPath + item->text(0); }
   void SetRowState(QTreeWidgetItem* item, std::uint8_t state);
   int DurationOf(const QString& Path, const QString& Format);

@@ -386,15 +386,17 @@ TEST_F(PlayerTest, PauseAfterStopOrANewPlayPausesTheNewRunWhereItIs) {
   const struct {
     const char* what;
     std::function<void()> between;
+    bool pauseDownBetween;
   } cases[] = {
-      {"Pause, Stop, Play, Pause", [&] { frmPlayer->btnStop->click(); }},
-      {"Pause, Play, Pause", [] {}},
+      {"Pause, Stop, Play, Pause", [&] { frmPlayer->btnStop->click(); }, false},
+      {"Pause, Play, Pause", [] {}, true},
   };
   for (const auto& c : cases) {
     playSome();
     frmPlayer->btnPause->click();
     ASSERT_TRUE(frmPlayer->btnPause->isChecked()) << c.what;
     c.between();
+    EXPECT_EQ(frmPlayer->btnPause->isChecked(), c.pauseDownBetween) << c.what;
     playSome();
     EXPECT_FALSE(frmPlayer->btnPause->isChecked()) << c.what;
     frmPlayer->btnPause->click();
