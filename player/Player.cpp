@@ -242,8 +242,8 @@ void TfrmPlayer::CreateDisplay() {
 }
 
 void TfrmPlayer::FormCreate() {
-  FPlayingIndex = -1;
-  FConvertingIndex = -1;
+  SetPlayingRow(nullptr);
+  SetConvertingRow(nullptr);
   FShown = false;
   FListing = false;
   FRelistRequested = false;
@@ -263,8 +263,8 @@ void TfrmPlayer::FormShow() {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
   CreateAudioControls();
-  FPlayingIndex = -1;
-  FConvertingIndex = -1;
+  SetPlayingRow(nullptr);
+  SetConvertingRow(nullptr);
   // A recording folder that no longer exists leaves the tree where it was.
   STV->setPath(TGlobeVar.FOutputPath);
   tbPlaybackProgress->setPosition(0);

@@ -140,8 +140,13 @@ class TfrmPlayer : public TForm, public Ui::TfrmPlayer, public IPlayerLink {
   void CreateAudioControls();
   void CreateViews();
   void CreateDisplay();
-  QTreeWidgetItem* Row(int index) const;
   QTreeWidgetItem* SelectedRow() const;
+  // The playing and the converting row, with their indexes beside them.
+  void SetPlayingRow(QTreeWidgetItem* item);
+  void SetConvertingRow(QTreeWidgetItem* item);
+  // Finds the indexes of the two rows again after a sort or a removal.
+  void FindTrackedRows();
+  bool IsBusyRow(const QTreeWidgetItem* item) const { return item && (item == FPlayingRow || item == FConvertingRow); }
   QString RowPath(QTreeWidgetItem* item) const { return FFolderPath + item->text(0); }
   void SetRowState(QTreeWidgetItem* item, std::uint8_t state);
   int DurationOf(const QString& Path, const QString& Format);
@@ -155,6 +160,9 @@ class TfrmPlayer : public TForm, public Ui::TfrmPlayer, public IPlayerLink {
   int FSortColumn = 0;
   int FPlayingIndex = -1;
   int FConvertingIndex = -1;
+  // What the two indexes designate: a sort moves rows, these stay with theirs.
+  QTreeWidgetItem* FPlayingRow = nullptr;
+  QTreeWidgetItem* FConvertingRow = nullptr;
   bool FListing = false;
   bool FRelistRequested = false;
   bool FListedToEnd = false;

@@ -14,12 +14,12 @@
 void TfrmPlayer::muConvertClick(const QString& Target) {
   QTreeWidgetItem* item = SelectedRow();
   if (!item || FConvertingIndex != -1) return;
-  FConvertingIndex = lvPlayList->indexOfTopLevelItem(item);
+  SetConvertingRow(item);
   try {
     StartConversion(Target);
   } catch (...) {
     // A refused format or opening abandons the start; the application shows the error.
-    FConvertingIndex = -1;
+    SetConvertingRow(nullptr);
     throw;
   }
 }
@@ -59,13 +59,13 @@ void TfrmPlayer::StartConversion(const QString& Target) {
   AF_In->OpenForRead(FSelectedFile, 0, 1);
   if (AF_In->LastFileError() != 0) {
     AF_In->CloseFile();
-    FConvertingIndex = -1;
+    SetConvertingRow(nullptr);
     return;
   }
   AF_Out->CreateForWrite(FConvertOutFile, 0);
   if (AF_Out->LastFileError() != 0) {
     AF_In->CloseFile();
-    FConvertingIndex = -1;
+    SetConvertingRow(nullptr);
     return;
   }
   const TStreamFormat f = AF_In->StreamFormat();
@@ -80,18 +80,18 @@ void TfrmPlayer::WndMessage(TMessageEvent& Message) {
 }
 
 void TfrmPlayer::WMConvertProgress(TMessageEvent& Message) {
-  QTreeWidgetItem* row = Row(FConvertingIndex);
-  if (FConvertingIndex == -1 || !row) return;
+  QTreeWidgetItem* row = FConvertingRow;
+  if (!row) return;
   SetRowState(row, psConverting);
   row->setText(kStatus, QStringLiteral("Converting ") + QString::number(Message.LParam) + QStringLiteral("% done"));
 }
 
 void TfrmPlayer::ConvertorTerminate() {
-  if (QTreeWidgetItem* row = Row(FConvertingIndex)) {
+  if (QTreeWidgetItem* row = FConvertingRow) {
     SetRowState(row, psIdle);
     row->setText(kStatus, QString());
   }
-  FConvertingIndex = -1;
+  SetConvertingRow(nullptr);
   FConvertor = nullptr;
   lvPlayList->viewport()->update();
   if (FConvertCancelled) {

@@ -1,6 +1,7 @@
 #include "player/Player.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "base/GlobeVar.h"
 #include "platform/Application.h"
@@ -28,8 +29,10 @@ void TfrmPlayer::popMenuConvertPopup() {
   const bool convertFree = FConvertingIndex == -1;
   for (QAction* a : {muConverttoWAV, muConverttoOGG, muConverttoWMA}) a->setEnabled(convertFree);
   muCancelConvertion->setEnabled(state == psConverting);
-  muRename->setEnabled(state == psIdle);
-  muDelete->setEnabled(state == psIdle);
+  // The row that plays or converts keeps its file whatever state its blanks show.
+  const bool editable = state == psIdle && !IsBusyRow(item);
+  muRename->setEnabled(editable);
+  muDelete->setEnabled(editable);
   muMail->setEnabled(true);
   if (format == QLatin1String("WAV")) muConverttoWAV->setEnabled(false);
   if (format == QLatin1String("OGG")) muConverttoOGG->setEnabled(false);
@@ -41,11 +44,11 @@ void TfrmPlayer::BeginRename() {
 }
 
 bool TfrmPlayer::lvPlayListEditing(QTreeWidgetItem* Item) {
-  (void)Item;
+  if (IsBusyRow(Item)) return false;
   QTreeWidgetItem* selected = SelectedRow();
   if (!selected) return true;
   const int state = BlankCount(selected->text(kDuration));
-  return state != psPlaying && state != psConverting;
+  return state != psPlaying && state != psConverting && !IsBusyRow(selected);
 }
 
 void TfrmPlayer::lvPlayListEdited(QTreeWidgetItem* Item, QString& S) {
@@ -55,15 +58,23 @@ void TfrmPlayer::lvPlayListEdited(QTreeWidgetItem* Item, QString& S) {
   const QString ext = dot >= 0 ? name.mid(dot) : QString();
   const int typedDot = S.lastIndexOf(QLatin1Char('.'));
   S = (typedDot >= 0 ? S.left(typedDot) : S) + ext;
-  // The row shows the typed name whether or not the file system took it.
-  QFile::rename(old, FFolderPath + S);
+  if (S == name) return;
+  // A refused rename leaves the row naming the file it still lists.
+  QString why;
+  QFile file(old);
+  if (S.contains(QLatin1Char('/')))
+    why = QStringLiteral("a file name cannot hold \"/\"");
+  else if (!file.rename(FFolderPath + S))
+    why = QFileInfo::exists(FFolderPath + S) ? QStringLiteral("a file of that name exists") : file.errorString();
+  if (why.isEmpty()) return;
+  const QString typed = S;
+  S = name;
+  ShowMessage(QStringLiteral("Cannot rename to %1: %2.").arg(typed, why));
 }
 
 void TfrmPlayer::RemoveRow(QTreeWidgetItem* item) {
-  const int index = lvPlayList->indexOfTopLevelItem(item);
-  if (FPlayingIndex > index) --FPlayingIndex;
-  if (FConvertingIndex > index) --FConvertingIndex;
   delete item;
+  FindTrackedRows();
 }
 
 void TfrmPlayer::DeleteSelectedFile() {

@@ -37,8 +37,20 @@ QString WithSlash(QString s) {
 
 // ---- the list and the commands of the tool bar ---------------------------------
 
-QTreeWidgetItem* TfrmPlayer::Row(int index) const {
-  return index >= 0 && index < lvPlayList->topLevelItemCount() ? lvPlayList->topLevelItem(index) : nullptr;
+// A row that is no longer in the list designates nothing.
+void TfrmPlayer::SetPlayingRow(QTreeWidgetItem* item) {
+  FPlayingIndex = item ? lvPlayList->indexOfTopLevelItem(item) : -1;
+  FPlayingRow = FPlayingIndex == -1 ? nullptr : item;
+}
+
+void TfrmPlayer::SetConvertingRow(QTreeWidgetItem* item) {
+  FConvertingIndex = item ? lvPlayList->indexOfTopLevelItem(item) : -1;
+  FConvertingRow = FConvertingIndex == -1 ? nullptr : item;
+}
+
+void TfrmPlayer::FindTrackedRows() {
+  SetPlayingRow(FPlayingRow);
+  SetConvertingRow(FConvertingRow);
 }
 
 QTreeWidgetItem* TfrmPlayer::SelectedRow() const {
@@ -190,18 +202,9 @@ void TfrmPlayer::SortPlayList() {
     lvPlayList->setCurrentItem(current);
     current->setSelected(selected);
   }
-  // Find the playing and the converting row again.
-  bool needPlaying = FPlayingIndex != -1, needConverting = FConvertingIndex != -1;
-  for (int i = 0; i < lvPlayList->topLevelItemCount() && (needPlaying || needConverting); ++i) {
-    const int state = BlankCount(lvPlayList->topLevelItem(i)->text(kDuration));
-    if (state == psPlaying && needPlaying) {
-      FPlayingIndex = i;
-      needPlaying = false;
-    } else if (state == psConverting && needConverting) {
-      FConvertingIndex = i;
-      needConverting = false;
-    }
-  }
+  // The playing and the converting row are found by who they are, not by the
+  // state their blanks show: converting the playing row overwrites its state.
+  FindTrackedRows();
 }
 
 void TfrmPlayer::lvPlayListColumnClick(int Column) {

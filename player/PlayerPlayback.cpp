@@ -33,13 +33,15 @@ void TfrmPlayer::btnPlayClick() {
   }
   QTreeWidgetItem* item = SelectedRow();
   if (!item) return;
-  if (QTreeWidgetItem* playing = Row(FPlayingIndex)) {
-    SetRowState(playing, psIdle);
-    playing->setText(kStatus, QString());
+  if (FPlayingRow) {
+    SetRowState(FPlayingRow, psIdle);
+    FPlayingRow->setText(kStatus, QString());
   }
-  FPlayingIndex = lvPlayList->indexOfTopLevelItem(item);
+  SetPlayingRow(item);
   SetRowState(item, psPlaying);
   lvPlayList->viewport()->repaint();
+  // A new start: a Pause left down would make the next click resume from the start.
+  btnPause->setChecked(false);
   PlayFile(RowPath(item));
 }
 
@@ -94,8 +96,8 @@ void TfrmPlayer::APTimer(int CurrentSamples) {
   const bool dragging = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) && cursor.x() >= topLeft.x() &&
                         cursor.x() <= bottomRight.x() && cursor.y() >= topLeft.y() && cursor.y() <= bottomRight.y();
   if (!dragging) tbPlaybackProgress->setPosition(p);
-  if (QTreeWidgetItem* row = Row(FPlayingIndex))
-    row->setText(kStatus, QStringLiteral("Playing ") + FormatDuration(AP->SamplesToMs(int(played))));
+  if (FPlayingRow)
+    FPlayingRow->setText(kStatus, QStringLiteral("Playing ") + FormatDuration(AP->SamplesToMs(int(played))));
 }
 
 void TfrmPlayer::tbPlaybackProgressMouseUp() {
@@ -132,12 +134,13 @@ void TfrmPlayer::StopPlayback() {
   AD->SendArray(TSampleBlock::Null());
   tbPlaybackProgress->setEnabled(false);
   tbPlaybackProgress->setPosition(0);
-  if (QTreeWidgetItem* row = Row(FPlayingIndex)) {
-    SetRowState(row, psIdle);
-    row->setText(kStatus, QString());
+  btnPause->setChecked(false);
+  if (FPlayingRow) {
+    SetRowState(FPlayingRow, psIdle);
+    FPlayingRow->setText(kStatus, QString());
     lvPlayList->viewport()->update();
   }
-  FPlayingIndex = -1;
+  SetPlayingRow(nullptr);
 }
 
 void TfrmPlayer::AEValueChange() {

@@ -2,13 +2,10 @@
 
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
-#include <algorithm>
-#include <iterator>
 
 namespace {
 
@@ -43,6 +40,34 @@ class RowDelegate : public QStyledItemDelegate {
   TPlayListView* view_;
 };
 
+// The tree's folder is its current index. Every change of it, by mouse, keys,
+// type-ahead or code, asks the tree first; a refused change leaves both the
+// current folder and the selection as they were. Expanding or collapsing a
+// folder changes neither and is never asked about.
+class ChangingSelectionModel : public QItemSelectionModel {
+ public:
+  ChangingSelectionModel(QAbstractItemModel* model, TShellTreeView* view)
+      : QItemSelectionModel(model, view), view_(view) {}
+  using QItemSelectionModel::select;
+  void setCurrentIndex(const QModelIndex& index, SelectionFlags command) override {
+    if (index != currentIndex() && view_->OnChanging && !view_->OnChanging()) return;
+    QItemSelectionModel::setCurrentIndex(index, command);
+  }
+  // Only the current folder is ever selected: what a refused change would have
+  // selected besides it stays unselected.
+  void select(const QItemSelection& selection, SelectionFlags command) override {
+    if (command & (Select | Toggle)) {
+      const QModelIndex current = currentIndex();
+      for (const QModelIndex& i : selection.indexes())
+        if (i.row() != current.row() || i.parent() != current.parent()) return;
+    }
+    QItemSelectionModel::select(selection, command);
+  }
+
+ private:
+  TShellTreeView* view_;
+};
+
 }  // namespace
 
 // ---- the folder tree --------------------------------------------------------------
@@ -58,6 +83,9 @@ TShellTreeView::TShellTreeView(QWidget* parent) : QTreeView(parent) {
   setRootIsDecorated(false);
   setIndentation(19);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  QItemSelectionModel* plain = selectionModel();
+  setSelectionModel(new ChangingSelectionModel(model_, this));
+  delete plain;
 }
 
 QString TShellTreeView::Path() const {
@@ -74,6 +102,7 @@ bool TShellTreeView::setPath(const QString& path) {
   if (!i.isValid()) return false;
   for (QModelIndex up = i.parent(); up.isValid(); up = up.parent()) expand(up);
   setCurrentIndex(i);
+  if (currentIndex() != i) return false;
   scrollTo(i);
   // The model reads folders in the background: scroll again once they are in.
   QTimer::singleShot(300, this, [this, p] {
@@ -81,19 +110,6 @@ bool TShellTreeView::setPath(const QString& path) {
     if (again.isValid() && again == currentIndex()) scrollTo(again, QAbstractItemView::PositionAtCenter);
   });
   return true;
-}
-
-void TShellTreeView::mousePressEvent(QMouseEvent* e) {
-  const QModelIndex i = indexAt(e->position().toPoint());
-  if (i.isValid() && i != currentIndex() && OnChanging && !OnChanging()) return;
-  QTreeView::mousePressEvent(e);
-}
-
-void TShellTreeView::keyPressEvent(QKeyEvent* e) {
-  static const int kMoves[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
-  if (std::find(std::begin(kMoves), std::end(kMoves), e->key()) != std::end(kMoves) && OnChanging && !OnChanging())
-    return;
-  QTreeView::keyPressEvent(e);
 }
 
 // ---- the play list view ---------------------------------------------------------

@@ -14,14 +14,11 @@ class TShellTreeView : public QTreeView {
   explicit TShellTreeView(QWidget* parent = nullptr);
   // The selected folder, ending with "/"; empty when none.
   QString Path() const;
-  // Selects the folder; false when it does not exist.
+  // Selects the folder; false when it does not exist or the change is refused.
   bool setPath(const QString& path);
   QFileSystemModel* Model() const { return model_; }
-  std::function<bool()> OnChanging;  // false refuses the change
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
+  // Asked before the selected folder changes, however it comes; false refuses the change.
+  std::function<bool()> OnChanging;
 
  private:
   QFileSystemModel* model_ = nullptr;

@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest/QTest>
+#include <functional>
 
 #include "base/Confirm.h"
 #include "base/GlobeVar.h"
@@ -305,15 +308,16 @@ TEST_F(PlayerTest, PlaysARowToItsEndAndMarksIt) {
   EXPECT_TRUE(WaitUntil([&] { return frmPlayer->tbPlaybackProgress->Position() > 100; }, 5000));
   EXPECT_TRUE(WaitUntil([&] { return Status("two.ogg") == "Playing 00 : 00 : 01"; }, 5000))
       << Status("two.ogg").toStdString();
-  // While a row plays, the tree keeps its folder.
+  // While a row plays, the tree keeps its folder, also when code asks for another.
   {
     MessageBoxAnswerer answer;
-    frmPlayer->STV->setPath(program.path());
+    EXPECT_FALSE(frmPlayer->STV->setPath(program.path()));
+    EXPECT_EQ(frmPlayer->STV->Path(), folder);
     frmPlayer->STVClick();
     bool allow = true;
     frmPlayer->STVChanging(allow);
     EXPECT_FALSE(allow);
-    EXPECT_EQ(answer.Texts(), (QStringList{"Playing or Converting", "Playing or Converting..."}));
+    EXPECT_EQ(answer.Texts(), (QStringList{"Playing or Converting...", "Playing or Converting..."}));
     frmPlayer->STV->setPath(folder);
     frmPlayer->STVClick();
     EXPECT_EQ(answer.Texts().size(), 2);
@@ -356,6 +360,111 @@ TEST_F(PlayerTest, PlaysARowToItsEndAndMarksIt) {
   EXPECT_EQ(Status("one.wav"), "");
   EXPECT_FALSE(frmPlayer->tbPlaybackProgress->isEnabled());
   EXPECT_EQ(frmPlayer->tbPlaybackProgress->Position(), 0);
+}
+
+// While a row plays every change of the tree's folder is refused with the
+// message, however it comes; what changes no folder is left alone.
+TEST_F(PlayerTest, WhileARowPlaysTheTreeRefusesEachChangeOfFolderAndNothingElse) {
+  CANTORA_REQUIRE_SOUND_SERVER();
+  MakeTone(folder + "long.wav", 20);
+  const QString converted = program.path() + "/converted";
+  QDir().mkpath(converted + "/inner");
+  ShowPlayer();
+  TShellTreeView* tree = frmPlayer->STV;
+  // The model may still be filling: the folder's row is looked up afresh.
+  auto other = [&] { return tree->Model()->index(converted); };
+  ASSERT_TRUE(WaitUntil([&] { return !tree->visualRect(other()).isEmpty(); }, 5000));
+  // Where the folder's name and its arrow are now.
+  auto at = [&](bool arrow) {
+    tree->scrollTo(other());
+    const QRect text = tree->visualRect(other());
+    return arrow ? QPoint(text.left() - tree->indentation() / 2, text.center().y()) : text.center();
+  };
+  Select("long.wav");
+  frmPlayer->btnPlayClick();
+  ASSERT_NE(frmPlayer->PlayingIndex(), -1);
+
+  const QStringList refused{"Playing or Converting..."};
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    QStringList messages;
+  } cases[] = {
+      {"type-ahead", [&] { QTest::keyClick(tree, 'c'); }, refused},
+      {"Left to the parent", [&] { QTest::keyClick(tree, Qt::Key_Left); }, refused},
+      {"Down", [&] { QTest::keyClick(tree, Qt::Key_Down); }, refused},
+      {"a click on another folder", [&] { QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at(false)); },
+       refused},
+      {"code", [&] { tree->setPath(converted); }, refused},
+      {"a click on another folder's expand arrow",
+       [&] { QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at(true)); },
+       {}},
+  };
+  for (const auto& c : cases) {
+    MessageBoxAnswerer answer;
+    c.act();
+    Pump(20);
+    EXPECT_EQ(answer.Texts(), c.messages) << c.what;
+    EXPECT_EQ(tree->Path(), folder) << c.what;
+    EXPECT_EQ(tree->selectionModel()->selectedRows(), QModelIndexList{tree->currentIndex()}) << c.what;
+  }
+  EXPECT_TRUE(tree->isExpanded(other()));
+  EXPECT_EQ(frmPlayer->FolderPath(), folder);
+
+  // Nothing plays: the keys move the tree freely, and only a click lists.
+  frmPlayer->btnStopClick();
+  {
+    MessageBoxAnswerer answer;
+    QTest::keyClick(tree, Qt::Key_Left);
+    EXPECT_EQ(tree->Path(), program.path() + "/");
+    EXPECT_EQ(answer.Texts(), QStringList{});
+    EXPECT_EQ(frmPlayer->FolderPath(), folder);
+  }
+  // Playing again, a click on the tree's folder, which is not the listed one, says so.
+  frmPlayer->btnPlayClick();
+  {
+    MessageBoxAnswerer answer;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(tree->currentIndex()).center());
+    Pump(20);
+    EXPECT_EQ(answer.Texts(), QStringList{"Playing or Converting"});
+  }
+  frmPlayer->btnStopClick();
+}
+
+// A Pause left down by Stop or by a new Play would make the next click resume
+// the new run from its start instead of pausing it.
+TEST_F(PlayerTest, PauseAfterStopOrANewPlayPausesTheNewRunWhereItIs) {
+  CANTORA_REQUIRE_SOUND_SERVER();
+  MakeTone(folder + "long.wav", 20);
+  ShowPlayer();
+  Select("long.wav");
+  auto playSome = [&] {
+    frmPlayer->btnPlay->click();
+    ASSERT_TRUE(WaitUntil([&] { return frmPlayer->AP->PlayedSamples() > 4410; }, 5000));
+  };
+  const struct {
+    const char* what;
+    std::function<void()> between;
+    bool pauseDownBetween;
+  } cases[] = {
+      {"Pause, Stop, Play, Pause", [&] { frmPlayer->btnStop->click(); }, false},
+      {"Pause, Play, Pause", [] {}, true},
+  };
+  for (const auto& c : cases) {
+    playSome();
+    frmPlayer->btnPause->click();
+    ASSERT_TRUE(frmPlayer->btnPause->isChecked()) << c.what;
+    c.between();
+    EXPECT_EQ(frmPlayer->btnPause->isChecked(), c.pauseDownBetween) << c.what;
+    playSome();
+    EXPECT_FALSE(frmPlayer->btnPause->isChecked()) << c.what;
+    frmPlayer->btnPause->click();
+    EXPECT_TRUE(frmPlayer->btnPause->isChecked()) << c.what;
+    EXPECT_GE(frmPlayer->PlayedBase(), 4410) << c.what << ": the new run did not pause where it was";
+    frmPlayer->btnPause->click();
+    frmPlayer->btnStop->click();
+    EXPECT_FALSE(frmPlayer->btnPause->isChecked()) << c.what;
+  }
 }
 
 TEST_F(PlayerTest, WhileTheMainWindowRecordsPlayAsksAndTheRecordingJoinsTheList) {
@@ -563,6 +672,61 @@ TEST_F(PlayerTest, RenameKeepsTheExtensionDeleteAndMailWorkOnTheSelectedRow) {
   EXPECT_EQ(Count(), before - 1);
 }
 
+// A row always names the file it acts on: a refused rename keeps the row's
+// name and says why, so Delete then removes that file and no other.
+TEST_F(PlayerTest, ARefusedRenameKeepsTheRowsNameAndDeleteRemovesOnlyItsFile) {
+  MakeTone(folder + "a.wav", 0.3);
+  MakeTone(folder + "b.wav", 0.3);
+  MakeTone(folder + "gone.wav", 0.3);
+  QDir().mkpath(folder + "sub");
+  ShowPlayer();
+  QFile::remove(folder + "gone.wav");  // behind the list's back
+  auto renameInPlace = [&](const QString& row, const QString& typed) {
+    Select(row);
+    frmPlayer->BeginRename();
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : List()->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr);
+    editor->setText(typed);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    Pump(50);
+  };
+  const struct {
+    const char* row;
+    const char* typed;
+    const char* message;  // its start; empty: none
+  } cases[] = {
+      {"a.wav", "b", "Cannot rename to b.wav: a file of that name exists."},
+      {"a.wav", "b.mp3", "Cannot rename to b.wav: a file of that name exists."},
+      {"a.wav", "sub/a", "Cannot rename to sub/a.wav: a file name cannot hold \"/\"."},
+      {"a.wav", "a", ""},
+      {"gone.wav", "back", "Cannot rename to back.wav: "},
+  };
+  for (const auto& c : cases) {
+    MessageBoxAnswerer answer;
+    renameInPlace(c.row, c.typed);
+    EXPECT_NE(Item(c.row), nullptr) << c.typed << ": the row no longer reads " << c.row;
+    if (*c.message) {
+      ASSERT_EQ(answer.Texts().size(), 1) << c.typed;
+      EXPECT_TRUE(answer.Texts().first().startsWith(c.message)) << answer.Texts().first().toStdString();
+    } else {
+      EXPECT_EQ(answer.Texts(), QStringList{}) << c.typed;
+    }
+    EXPECT_TRUE(QFileInfo::exists(folder + "a.wav")) << c.typed;
+    EXPECT_TRUE(QFileInfo::exists(folder + "b.wav")) << c.typed;
+  }
+  EXPECT_EQ(Captions(), (QStringList{"a.wav", "b.wav", "gone.wav"}));
+  EXPECT_FALSE(QFileInfo::exists(folder + "sub/a.wav"));
+
+  Select("a.wav");
+  frmPlayer->DeleteSelectedFile();
+  EXPECT_FALSE(QFileInfo::exists(folder + "a.wav"));
+  EXPECT_TRUE(QFileInfo::exists(folder + "b.wav"));
+  EXPECT_EQ(Captions(), (QStringList{"b.wav", "gone.wav"}));
+}
+
 // ---- conversion -------------------------------------------------------------------
 
 class ConvertTest : public PlayerTest {
@@ -628,6 +792,77 @@ TEST_F(ConvertTest, ConvertsToEachFormatBesideTheSourceWithNewNames) {
   for (const QString& c : Captions()) rows += c == "song.ogg";
   EXPECT_EQ(rows, 2);
   EXPECT_FALSE(QFileInfo::exists(folder + "song New New New.ogg"));
+}
+
+// The playing and the converting row are kept by who they are: converting the
+// playing row overwrites its state, and the sort at the end of the conversion
+// moves it below the new file.
+TEST_F(ConvertTest, ConvertingThePlayingRowKeepsItPlayingThroughTheSort) {
+  CANTORA_REQUIRE_SOUND_SERVER();
+  MakeTone(folder + "b.wav", 20);
+  MakeTone(folder + "c.wav", 0.3);
+  ShowPlayer();
+  Select("b.wav");
+  frmPlayer->btnPlayClick();
+  ASSERT_TRUE(WaitUntil([&] { return Status("b.wav").startsWith("Playing "); }, 5000));
+  Convert("b.wav", "OGG");
+  ASSERT_EQ(Captions(), (QStringList{"b.ogg", "b.wav", "c.wav"}));
+  auto playingRow = [&] { return List()->topLevelItem(frmPlayer->PlayingIndex())->text(0); };
+  EXPECT_EQ(playingRow(), "b.wav");
+  EXPECT_EQ(State("b.ogg"), psIdle);
+  EXPECT_TRUE(WaitUntil([&] { return Status("b.wav").startsWith("Playing "); }, 5000));
+  Pump(200);
+  EXPECT_EQ(Status("b.ogg"), " ");
+  // Neither Rename nor Delete for the row that plays.
+  Select("b.wav");
+  frmPlayer->popMenuConvertPopup();
+  EXPECT_FALSE(frmPlayer->muRename->isEnabled());
+  EXPECT_FALSE(frmPlayer->muDelete->isEnabled());
+  EXPECT_FALSE(frmPlayer->lvPlayListEditing(Item("b.wav")));
+  // Another sort keeps it too, and Stop resets that row only.
+  frmPlayer->lvPlayListColumnClick(3);
+  EXPECT_EQ(playingRow(), "b.wav");
+  frmPlayer->btnStopClick();
+  EXPECT_EQ(State("b.wav"), psIdle);
+  EXPECT_EQ(Status("b.wav"), "");
+  EXPECT_EQ(Status("b.ogg"), " ");
+  EXPECT_EQ(Status("c.wav"), " ");
+}
+
+// Stopping the playback of the row that converts shows it idle until the next
+// progress; a sort right then keeps the progress on it, and its file stays
+// out of Rename and Delete.
+TEST_F(ConvertTest, StoppingTheConvertingRowsPlaybackKeepsItConverting) {
+  CANTORA_REQUIRE_SOUND_SERVER();
+  MakeTone(folder + "long.wav", 120);
+  MakeTone(folder + "z.mp3", 0.3);
+  ShowPlayer();
+  frmPlayer->lvPlayListColumnClick(1);  // WAV after MP3
+  ASSERT_EQ(Captions(), (QStringList{"z.mp3", "long.wav"}));
+  Select("long.wav");
+  frmPlayer->popMenuConvertPopup();
+  frmPlayer->muConvertClick("OGG");
+  ASSERT_TRUE(WaitUntil([&] { return State("long.wav") == psConverting; }, 10000));
+  frmPlayer->btnPlayClick();
+  frmPlayer->btnStopClick();
+  EXPECT_EQ(State("long.wav"), psIdle);
+  frmPlayer->popMenuConvertPopup();
+  EXPECT_FALSE(frmPlayer->muRename->isEnabled());
+  EXPECT_FALSE(frmPlayer->muDelete->isEnabled());
+  EXPECT_FALSE(frmPlayer->lvPlayListEditing(Item("long.wav")));
+  frmPlayer->lvPlayListColumnClick(0);
+  ASSERT_EQ(Captions(), (QStringList{"long.wav", "z.mp3"}));
+  EXPECT_EQ(frmPlayer->ConvertingIndex(), 0);
+  ASSERT_TRUE(frmPlayer->ConversionRunning()) << "the conversion ended before the checks";
+  EXPECT_TRUE(WaitUntil([&] { return Status("long.wav").startsWith("Converting "); }, 5000));
+  EXPECT_EQ(State("z.mp3"), psIdle);
+  EXPECT_EQ(Status("z.mp3"), " ");
+  Select("long.wav");
+  frmPlayer->popMenuConvertPopup();
+  EXPECT_TRUE(frmPlayer->muCancelConvertion->isEnabled());
+  frmPlayer->CancelConversion();
+  ASSERT_TRUE(WaitUntil([&] { return !frmPlayer->ConversionRunning(); }, 10000));
+  EXPECT_EQ(State("long.wav"), psIdle);
 }
 
 TEST_F(ConvertTest, IntoTheConversionFolderTheListStaysAsItWas) {
