@@ -46,6 +46,8 @@ class TfrmPlayer : public TForm, public Ui::TfrmPlayer, public IPlayerLink {
   void SortPlayList();
   void lvPlayListColumnClick(int Column);
   int lvPlayListCompare(QTreeWidgetItem* Item1, QTreeWidgetItem* Item2) const;
+  // The text a row is sorted by in the chosen column.
+  QString SortKeyOf(const QTreeWidgetItem* Item) const;
   // A finished recording of the main window, or a converted file.
   void AddFileToPlayList(const QString& Path, bool Recorded) override;
   void ShowPlayer() override { Show(); }

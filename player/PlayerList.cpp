@@ -182,12 +182,12 @@ void TfrmPlayer::STVChanging(bool& AllowChange) {
   if (!AllowChange && PlayerCreated) ShowMessage(QStringLiteral("Playing or Converting..."));
 }
 
+QString TfrmPlayer::SortKeyOf(const QTreeWidgetItem* Item) const {
+  return FSortColumn == kSize ? SizeSortKey(Item->text(kSize)) : Item->text(FSortColumn);
+}
+
 int TfrmPlayer::lvPlayListCompare(QTreeWidgetItem* Item1, QTreeWidgetItem* Item2) const {
-  switch (FSortColumn) {
-    case kCaption: return CompareText(Item1->text(kCaption), Item2->text(kCaption));
-    case kSize: return CompareText(SizeSortKey(Item1->text(kSize)), SizeSortKey(Item2->text(kSize)));
-    default: return CompareText(Item1->text(FSortColumn), Item2->text(FSortColumn));
-  }
+  return CompareText(SortKeyOf(Item1), SortKeyOf(Item2));
 }
 
 void TfrmPlayer::SortPlayList() {
@@ -195,8 +195,14 @@ void TfrmPlayer::SortPlayList() {
   const bool selected = current && current->isSelected();
   // All rows out and back in at once: row by row, each move updates the view.
   QList<QTreeWidgetItem*> rows = lvPlayList->invisibleRootItem()->takeChildren();
-  std::stable_sort(rows.begin(), rows.end(),
-                   [this](QTreeWidgetItem* a, QTreeWidgetItem* b) { return lvPlayListCompare(a, b) < 0; });
+  // Each row's key read once, not at every comparison: a big folder is sorted
+  // while it is being listed.
+  std::vector<std::pair<QString, QTreeWidgetItem*>> keyed;
+  keyed.reserve(std::size_t(rows.size()));
+  for (QTreeWidgetItem* row : rows) keyed.emplace_back(SortKeyOf(row), row);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return CompareText(a.first, b.first) < 0; });
+  for (qsizetype i = 0; i < rows.size(); ++i) rows[i] = keyed[std::size_t(i)].second;
   lvPlayList->addTopLevelItems(rows);
   if (current) {
     lvPlayList->setCurrentItem(current);
