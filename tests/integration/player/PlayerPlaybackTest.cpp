@@ -20,6 +20,7 @@
 #include "player/Player.h"
 #include "program/Cantorec.h"
 #include "recorder/Main.h"
+#include "tests/integration/player/PlayerWindows.h"
 #include "tests/integration/sound/SoundTools.h"
 #include "tests/support/QuietSettings.h"
 #include "tests/support/TestSupport.h"
@@ -84,23 +85,12 @@ class PlayerPlayback : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(program.isValid());
-    qputenv("CANTORA_PROGRAM_FOLDER", program.path().toLocal8Bit());
-    GlobeVarInitialize();
-    for (const char* m : kControlModules) RegisterComServer(GetSystemFolder() + "/" + m, true);
-    CreateForms();
-    QuietHotkeysAndSchedule();
-    folder = program.path() + QStringLiteral("/sounds/");
-    QDir().mkpath(folder);
-    UseRecordingSettings(folder);
-    TGlobeVar.FConvertSaveToOriginal = true;
-    TGlobeVar.FConvertOverwrite = false;
+    folder = StartPlayerWindows(program);
     frmMain->show();
   }
 
   void TearDown() override {
-    DestroyForms();
-    GlobeVarFinalize();
-    qunsetenv("CANTORA_PROGRAM_FOLDER");
+    StopPlayerWindows();
     if (testing_support::SoundServerAvailable()) Pactl({"set-sink-mute", "speaker", "0"});
   }
 

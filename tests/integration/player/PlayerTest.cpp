@@ -25,6 +25,7 @@
 #include "player/Player.h"
 #include "program/Cantorec.h"
 #include "recorder/Main.h"
+#include "tests/integration/player/PlayerWindows.h"
 #include "tests/support/QuietSettings.h"
 #include "tests/support/TestSupport.h"
 
@@ -88,26 +89,13 @@ class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(program.isValid());
-    qputenv("CANTORA_PROGRAM_FOLDER", program.path().toLocal8Bit());
-    GlobeVarInitialize();
-    for (const char* m : kControlModules) RegisterComServer(GetSystemFolder() + "/" + m, true);
-    CreateForms();
-    QuietHotkeysAndSchedule();
-    folder = program.path() + QStringLiteral("/sounds/");
-    QDir().mkpath(folder);
-    UseRecordingSettings(folder);
-    TGlobeVar.FConvertSaveToOriginal = true;
-    TGlobeVar.FConvertOverwrite = false;
+    folder = StartPlayerWindows(program);
     TGlobeVar.FConvertOutputPath = program.path() + QStringLiteral("/converted/");
     QDir().mkpath(TGlobeVar.FConvertOutputPath);
     frmMain->show();
   }
 
-  void TearDown() override {
-    DestroyForms();
-    GlobeVarFinalize();
-    qunsetenv("CANTORA_PROGRAM_FOLDER");
-  }
+  void TearDown() override { StopPlayerWindows(); }
 
   void ShowPlayer() {
     frmPlayer->show();
