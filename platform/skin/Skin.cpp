@@ -61,6 +61,26 @@ TsuiComboBox::TsuiComboBox(QWidget* parent) : QComboBox(parent) {
   connect(this, &QComboBox::activated, this, [this](int) { emit Change(); });
 }
 
+// Qt makes a combo box's popup list on every restyle, and a window's widgets are restyled each time a page
+// of it moves under a tab stack. Before the first polish only the last restyle counts: it is handled then.
+void TsuiComboBox::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::StyleChange && !testAttribute(Qt::WA_WState_Polished)) {
+    restyled_ = true;
+    return;
+  }
+  QComboBox::changeEvent(e);
+}
+
+bool TsuiComboBox::event(QEvent* e) {
+  const bool handled = QComboBox::event(e);
+  if (e->type() == QEvent::Polish && restyled_) {
+    restyled_ = false;
+    QEvent restyle(QEvent::StyleChange);
+    QComboBox::changeEvent(&restyle);
+  }
+  return handled;
+}
+
 TsuiRadioGroup::TsuiRadioGroup(QWidget* parent) : QGroupBox(parent) {}
 
 void TsuiRadioGroup::setItemList(const QStringList& items) {
