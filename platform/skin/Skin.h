@@ -88,6 +88,7 @@ class TsuiComboBox : public QComboBox {
 
  private:
   bool restyled_ = false;
+  bool refonted_ = false;
 };
 
 class TsuiButton : public QPushButton {
