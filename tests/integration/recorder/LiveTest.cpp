@@ -6,6 +6,7 @@
 // window without a sound server, and a picture of the window while it records.
 #include <sys/resource.h>
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -684,7 +685,8 @@ TEST(MainWindowPicture, WhileRecording) {
   // The hidden windows wait to be polished until shown, and the theme reaches them then.
   for (QWidget* hidden : std::initializer_list<QWidget*>{frmOptions, frmPathSelect, frmPlayer, frmConfirm, frmSchedule})
     EXPECT_FALSE(hidden->testAttribute(Qt::WA_WState_Polished)) << hidden->metaObject()->className();
-  EXPECT_EQ(frmOptions->comboxStart1->findChild<QAbstractItemView*>(), nullptr);
+  for (QComboBox* box : frmOptions->findChildren<QComboBox*>())
+    EXPECT_EQ(box->findChild<QAbstractItemView*>(), nullptr) << box->objectName().toStdString();
   frmOptions->Show();
   ASSERT_TRUE(WaitUntil([] { return frmOptions->isVisible(); }, 3000));
   EXPECT_EQ(frmOptions->comboxStart1->font().pointSize(), 8);
