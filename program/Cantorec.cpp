@@ -1,6 +1,8 @@
 // Start-up and end of Cantora Audio Recorder.
 #include "program/Cantorec.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <exception>
 
 #include "base/Confirm.h"
@@ -24,6 +26,9 @@ void CreateForms() {
   PlayerLink = frmPlayer;
   frmConfirm = new TfrmConfirm;
   frmSchedule = new TfrmSchedule;
+  // Every widget made queues a request to be polished, which the event loop would serve before the main
+  // window's first paint, for the hidden windows too. A window is polished whole when it is shown.
+  QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
 }
 
 namespace {

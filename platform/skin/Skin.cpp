@@ -18,6 +18,7 @@
 #include <QFontMetrics>
 #include <csetjmp>
 #include <cstdio>
+#include <utility>
 
 #include <jpeglib.h>
 
@@ -59,6 +60,31 @@ void TsuiRadioButton::onToggled(bool on) {
 
 TsuiComboBox::TsuiComboBox(QWidget* parent) : QComboBox(parent) {
   connect(this, &QComboBox::activated, this, [this](int) { emit Change(); });
+}
+
+// Qt makes a combo box's popup list on every restyle or font change, and a window's widgets are restyled
+// each time a page of it moves under a tab stack. While the window is hidden only the last change of each
+// counts: it is handled when the box is polished or shown with its window.
+void TsuiComboBox::changeEvent(QEvent* e) {
+  if ((e->type() == QEvent::StyleChange || e->type() == QEvent::FontChange) && !window()->isVisible()) {
+    (e->type() == QEvent::StyleChange ? restyled_ : refonted_) = true;
+    return;
+  }
+  QComboBox::changeEvent(e);
+}
+
+bool TsuiComboBox::event(QEvent* e) {
+  const bool handled = QComboBox::event(e);
+  if ((e->type() == QEvent::Polish || e->type() == QEvent::Show) && window()->isVisible()) {
+    for (auto [pending, type] :
+         {std::pair{&restyled_, QEvent::StyleChange}, std::pair{&refonted_, QEvent::FontChange}}) {
+      if (!*pending) continue;
+      *pending = false;
+      QEvent change(type);
+      QComboBox::changeEvent(&change);
+    }
+  }
+  return handled;
 }
 
 TsuiRadioGroup::TsuiRadioGroup(QWidget* parent) : QGroupBox(parent) {}

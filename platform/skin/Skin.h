@@ -81,6 +81,14 @@ class TsuiComboBox : public QComboBox {
   void setItemIndex(int i) { setCurrentIndex(i); }
  signals:
   void Change();
+
+ protected:
+  void changeEvent(QEvent* e) override;
+  bool event(QEvent* e) override;
+
+ private:
+  bool restyled_ = false;
+  bool refonted_ = false;
 };
 
 class TsuiButton : public QPushButton {

@@ -5,6 +5,8 @@
 // the folder moved, the sound server going away, a damaged settings file), the
 // window without a sound server, and a picture of the window while it records.
 #include <sys/resource.h>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,9 +17,12 @@
 #include <functional>
 #include <memory>
 
+#include "base/Confirm.h"
 #include "platform/Com.h"
 #include "platform/System.h"
 #include "settings/Option.h"
+#include "settings/PathSelect.h"
+#include "settings/SetTime.h"
 #include "tests/fakes/FakeControls.h"
 #include "tests/unit/recorder/MainFixture.h"
 
@@ -677,9 +682,14 @@ TEST(MainWindowPicture, WhileRecording) {
   EXPECT_TRUE(menuShot.save(ArtifactsFolder() + QStringLiteral("/main-window-menu.png")));
   frmMain->muFile->hide();
   frmMain->btnStopClick();
-  // The theme reaches the other windows too.
+  // The hidden windows wait to be polished until shown, and the theme reaches them then.
+  for (QWidget* hidden : std::initializer_list<QWidget*>{frmOptions, frmPathSelect, frmPlayer, frmConfirm, frmSchedule})
+    EXPECT_FALSE(hidden->testAttribute(Qt::WA_WState_Polished)) << hidden->metaObject()->className();
+  for (QComboBox* box : frmOptions->findChildren<QComboBox*>())
+    EXPECT_EQ(box->findChild<QAbstractItemView*>(), nullptr) << box->objectName().toStdString();
   frmOptions->Show();
   ASSERT_TRUE(WaitUntil([] { return frmOptions->isVisible(); }, 3000));
+  EXPECT_EQ(frmOptions->comboxStart1->font().pointSize(), 8);
   Pump(200);
   EXPECT_TRUE(frmOptions->screen()
                   ->grabWindow(frmOptions->winId())

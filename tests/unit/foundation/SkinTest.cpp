@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "platform/Exception.h"
 #include "platform/skin/Skin.h"
@@ -71,6 +75,44 @@ TEST(Skin, ThemeFileMissingIsSilentUnreadableRaises) {
   EXPECT_NO_THROW(theme.setThemeFile(dir.filePath(QStringLiteral("vondr.sui"))));
   QDir().mkpath(dir.filePath(QStringLiteral("folder.sui")));
   EXPECT_THROW(theme.setThemeFile(dir.filePath(QStringLiteral("folder.sui"))), Exception);
+}
+
+// A combo box restyled before it is first shown (its page moved under a tab stack, or the theme applied
+// after it was made) makes no popup list until then, and once shown matches a plain one.
+TEST(Skin, ComboBoxRestyledBeforeShownWaitsForItsListAndMatchesAPlainOne) {
+  const QString sheet = QStringLiteral(
+      "QComboBox { border: 1px solid #7F93C0; border-radius: 3px; padding: 1px 6px; background: #E6ECF8; }"
+      "QComboBox::drop-down { width: 16px; } QComboBox QAbstractItemView { background: #FFFFFF; }");
+  for (const bool themeFirst : {true, false}) {
+    SCOPED_TRACE(themeFirst ? "page moved under a tab stack" : "theme applied after");
+    qApp->setStyleSheet(themeFirst ? sheet : QString());
+    QTabWidget tabs;
+    tabs.addTab(new QWidget, QStringLiteral("First"));
+    auto* page = new QWidget;  // made without a parent, as a designed form makes its pages
+    auto* column = new QVBoxLayout(page);
+    auto* plain = new QComboBox(page);
+    auto* skinned = new TsuiComboBox(page);
+    for (QComboBox* box : {static_cast<QComboBox*>(skinned), plain}) {
+      box->addItems({QStringLiteral("44100 Hz"), QStringLiteral("48000 Hz")});
+      column->addWidget(box);
+    }
+    tabs.addTab(page, QStringLiteral("Second"));
+    if (!themeFirst) {
+      // Measured in the plain look first, as a layout does.
+      EXPECT_EQ(skinned->sizeHint(), plain->sizeHint());
+      qApp->setStyleSheet(sheet);
+    }
+    EXPECT_EQ(skinned->findChild<QAbstractItemView*>(), nullptr);
+    tabs.setCurrentWidget(page);
+    tabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    EXPECT_EQ(skinned->sizeHint(), plain->sizeHint());
+    EXPECT_EQ(skinned->size(), plain->size());
+    EXPECT_STREQ(skinned->itemDelegate()->metaObject()->className(), plain->itemDelegate()->metaObject()->className());
+    EXPECT_EQ(skinned->view()->palette().color(QPalette::Base), plain->view()->palette().color(QPalette::Base));
+    EXPECT_EQ(skinned->grab().toImage(), plain->grab().toImage());
+  }
+  qApp->setStyleSheet(QString());
 }
 
 }  // namespace
