@@ -11,7 +11,9 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionHeader>
+#include <QStyleOptionSpinBox>
 #include <QToolButton>
 #include <cmath>
 #include <map>
@@ -308,6 +310,75 @@ TEST_F(WindowLooksTest, PauseShowsItsCheckMarkInTheFileMenu) {
   for (int y = 0; y < up.height(); ++y)
     for (int x = 0; x < up.width(); ++x) changed += Distance(up.pixel(x, y), down.pixel(x, y)) > 40;
   EXPECT_GE(changed, 20) << "File > Pause looks the same checked and unchecked";
+}
+
+// The theme draws the frames of drop-down lists, up-downs and check boxes itself;
+// their arrows and the check mark must still show, or a list looks like an edit
+// and a ticked box like a coloured square.
+TEST_F(WindowLooksTest, DropDownsAndUpDownsShowTheirArrowsAndTickedBoxesTheirTick) {
+  frmOptions->Show();
+  frmOptions->pcOptions->setCurrentIndex(0);
+  Pump(20);
+  // How far the ink of an area stands from its ground (the most common colour).
+  const auto inkDistance = [](QWidget* w, const QRect& area) {
+    const QImage shot = w->grab().toImage();
+    const QRect a = area.intersected(shot.rect());
+    std::map<QRgb, int> counts;
+    for (int y = a.top(); y <= a.bottom(); ++y)
+      for (int x = a.left(); x <= a.right(); ++x) ++counts[shot.pixel(x, y) | 0xFF000000u];
+    QRgb ground = 0;
+    int most = -1;
+    for (const auto& [colour, n] : counts)
+      if (n > most) most = n, ground = colour;
+    double farthest = 0;
+    for (const auto& [colour, n] : counts) farthest = std::max(farthest, Distance(colour, ground));
+    return farthest;
+  };
+  const auto darkPixels = [](QWidget* w, const QRect& area) {
+    const QImage shot = w->grab().toImage();
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) dark += qGray(shot.pixel(x, y)) < 110;
+    return dark;
+  };
+  QComboBox* list = frmOptions->cboxWavFreq;
+  QStyleOptionComboBox listOption;
+  listOption.initFrom(list);
+  listOption.editable = false;
+  listOption.subControls = QStyle::SC_All;
+  const QRect arrow = list->style()->subControlRect(QStyle::CC_ComboBox, &listOption, QStyle::SC_ComboBoxArrow, list);
+  // The arrow's ink stands far from its light ground; a bare frame line does not.
+  EXPECT_GT(inkDistance(list, arrow), 200) << "the drop-down list shows no arrow";
+
+  QSpinBox* upDown = frmOptions->udStopMinute;
+  for (int i = 0; i < frmOptions->pcOptions->count(); ++i)
+    if (frmOptions->pcOptions->widget(i)->isAncestorOf(upDown)) frmOptions->pcOptions->setCurrentIndex(i);
+  frmOptions->cboxStopTime->setChecked(true);
+  upDown->setValue(upDown->minimum() + 1);  // both ways open: neither arrow drawn switched off
+  Pump(20);
+  QStyleOptionSpinBox spinOption;
+  spinOption.initFrom(upDown);
+  spinOption.subControls = QStyle::SC_All;
+  spinOption.frame = true;
+  for (const auto part : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
+    // The arrow sits in the middle of its button, away from the button's edges.
+    const QRect button = upDown->style()->subControlRect(QStyle::CC_SpinBox, &spinOption, part, upDown);
+    EXPECT_GE(darkPixels(upDown, button.adjusted(3, 2, -3, -2)), 2) << "an up-down button shows no arrow";
+  }
+
+  TsuiCheckBox* box = frmOptions->cboxStopTime;
+  QStyleOptionButton boxOption;
+  boxOption.initFrom(box);
+  const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &boxOption, box);
+  const QImage shot = box->grab().toImage();
+  int white = 0;
+  for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+    for (int x = indicator.left(); x <= indicator.right(); ++x) {
+      const QRgb p = shot.pixel(x, y);
+      white += qRed(p) > 225 && qGreen(p) > 225 && qBlue(p) > 225;
+    }
+  EXPECT_GE(white, 4) << "a ticked check box shows no tick";
+  frmOptions->Close();
 }
 
 TEST_F(WindowLooksTest, RecordListCentresEveryHeaderButFormat) {
