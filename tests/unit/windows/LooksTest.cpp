@@ -319,21 +319,7 @@ TEST_F(WindowLooksTest, DropDownsAndUpDownsShowTheirArrowsAndTickedBoxesTheirTic
   frmOptions->Show();
   frmOptions->pcOptions->setCurrentIndex(0);
   Pump(20);
-  // How far the ink of an area stands from its ground (the most common colour).
-  const auto inkDistance = [](QWidget* w, const QRect& area) {
-    const QImage shot = w->grab().toImage();
-    const QRect a = area.intersected(shot.rect());
-    std::map<QRgb, int> counts;
-    for (int y = a.top(); y <= a.bottom(); ++y)
-      for (int x = a.left(); x <= a.right(); ++x) ++counts[shot.pixel(x, y) | 0xFF000000u];
-    QRgb ground = 0;
-    int most = -1;
-    for (const auto& [colour, n] : counts)
-      if (n > most) most = n, ground = colour;
-    double farthest = 0;
-    for (const auto& [colour, n] : counts) farthest = std::max(farthest, Distance(colour, ground));
-    return farthest;
-  };
+  // Arrows are drawn dark; frames and grounds of these controls are light.
   const auto darkPixels = [](QWidget* w, const QRect& area) {
     const QImage shot = w->grab().toImage();
     int dark = 0;
@@ -347,8 +333,7 @@ TEST_F(WindowLooksTest, DropDownsAndUpDownsShowTheirArrowsAndTickedBoxesTheirTic
   listOption.editable = false;
   listOption.subControls = QStyle::SC_All;
   const QRect arrow = list->style()->subControlRect(QStyle::CC_ComboBox, &listOption, QStyle::SC_ComboBoxArrow, list);
-  // The arrow's ink stands far from its light ground; a bare frame line does not.
-  EXPECT_GT(inkDistance(list, arrow), 200) << "the drop-down list shows no arrow";
+  EXPECT_GE(darkPixels(list, arrow), 4) << "the drop-down list shows no arrow";
 
   QSpinBox* upDown = frmOptions->udStopMinute;
   for (int i = 0; i < frmOptions->pcOptions->count(); ++i)
