@@ -1,5 +1,6 @@
 #include "platform/skin/MainImages.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -156,12 +157,18 @@ void draw(QPainter& p, Glyph g, qreal s) {
     }
     case Glyph::Help: {
       face(p, inner, QColor(0x2E, 0x9A, 0x4E));
-      QFont f(QStringLiteral("Sans"));
-      f.setBold(true);
-      f.setPixelSize(int(17 * u));
-      p.setFont(f);
-      p.setPen(Qt::white);
-      p.drawText(full, Qt::AlignCenter, QStringLiteral("?"));
+      // The question mark in strokes, not text: a font of its own to load and
+      // lay out cost more than all the other pictures together.
+      p.setPen(QPen(Qt::white, 3.4 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.setBrush(Qt::NoBrush);
+      QPainterPath mark;
+      mark.moveTo(11.6 * u, 12.4 * u);
+      mark.cubicTo(11.6 * u, 8.2 * u, 20.6 * u, 7.8 * u, 20.6 * u, 12.4 * u);
+      mark.cubicTo(20.6 * u, 15.6 * u, 16 * u, 15.8 * u, 16 * u, 19.4 * u);
+      p.drawPath(mark);
+      p.setPen(Qt::NoPen);
+      p.setBrush(Qt::white);
+      p.drawEllipse(QPointF(16 * u, 23.9 * u), 2.1 * u, 2.1 * u);
       break;
     }
     case Glyph::Wave: {
@@ -242,20 +249,49 @@ TImageList build(const QList<Glyph>& glyphs, int size) {
   return list;
 }
 
+// Both windows show the same pictures: they are drawn for the first one and
+// shared (pixmaps are shared data), until the application ends.
+struct Drawn {
+  TImageList toolbar, menu;
+  bool toolbarDrawn = false, menuDrawn = false;
+};
+Drawn* drawn = nullptr;
+
+Drawn& Pictures() {
+  if (!drawn) {
+    drawn = new Drawn;
+    qAddPostRoutine([] {
+      delete drawn;
+      drawn = nullptr;
+    });
+  }
+  return *drawn;
+}
+
 }  // namespace
 
 TImageList MakeToolbarImages() {
   using G = Glyph;
-  return build({G::Record, G::Stop, G::Pause, G::Play, G::Mail, G::Folder, G::Player, G::Options, G::Help, G::Keyboard,
-                G::Clock, G::Recording},
-               32);
+  Drawn& d = Pictures();
+  if (!d.toolbarDrawn) {
+    d.toolbar = build({G::Record, G::Stop, G::Pause, G::Play, G::Mail, G::Folder, G::Player, G::Options, G::Help,
+                       G::Keyboard, G::Clock, G::Recording},
+                      32);
+    d.toolbarDrawn = true;
+  }
+  return d.toolbar;
 }
 
 TImageList MakeMenuImages() {
   using G = Glyph;
-  // Index order of the menu items' pictures; unused places stay empty.
-  return build({G::Blank, G::Wave,     G::Blank, G::Mail,  G::Mail,  G::Folder, G::Blank,   G::Help,
-                G::Home,  G::Keyboard, G::Blank, G::Pause, G::Blank, G::Play,   G::Blank,   G::Record,
-                G::Blank, G::Disk,     G::Blank, G::Blank, G::Stop,  G::Clock,  G::AutoStop},
-               16);
+  Drawn& d = Pictures();
+  if (!d.menuDrawn) {
+    // Index order of the menu items' pictures; unused places stay empty.
+    d.menu = build({G::Blank, G::Wave,     G::Blank, G::Mail,  G::Mail,  G::Folder, G::Blank,   G::Help,
+                    G::Home,  G::Keyboard, G::Blank, G::Pause, G::Blank, G::Play,   G::Blank,   G::Record,
+                    G::Blank, G::Disk,     G::Blank, G::Blank, G::Stop,  G::Clock,  G::AutoStop},
+                   16);
+    d.menuDrawn = true;
+  }
+  return d.menu;
 }
