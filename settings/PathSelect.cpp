@@ -3,6 +3,7 @@
 #include <QFileSystemModel>
 #include <QTreeView>
 
+#include "platform/skin/FileViews.h"
 #include "platform/skin/SkinWindow.h"
 
 TfrmPathSelect* frmPathSelect = nullptr;
@@ -10,9 +11,7 @@ TfrmPathSelect* frmPathSelect = nullptr;
 TfrmPathSelect::TfrmPathSelect(QWidget* parent) : TForm(parent) {
   suiForm1 = MakeSkinFrame(this, QStringLiteral("Path Select"), 317, 363);
   setupUi(suiForm1->ClientArea());
-  model_ = new QFileSystemModel(this);
-  model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-  model_->setRootPath(QStringLiteral("/"));
+  model_ = MakeFolderModel(this);
   ShellTreeView1->setModel(model_);
   ShellTreeView1->setRootIndex(model_->index(QStringLiteral("/")));
   for (int c = 1; c < model_->columnCount(); ++c) ShellTreeView1->hideColumn(c);

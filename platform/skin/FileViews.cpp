@@ -1,5 +1,6 @@
 #include "platform/skin/FileViews.h"
 
+#include <QAbstractFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -68,14 +69,36 @@ class ChangingSelectionModel : public QItemSelectionModel {
   TShellTreeView* view_;
 };
 
+// The trees list folders only, and every folder shows the folder picture. The
+// model's own provider asks the MIME database about each entry, and the first
+// question loads the whole database: milliseconds of every start, for the same
+// picture.
+class FolderIconProvider : public QAbstractFileIconProvider {
+ public:
+  using QAbstractFileIconProvider::icon;
+  QIcon icon(const QFileInfo& info) const override {
+    return icon(info.isRoot() ? Drive : info.isDir() ? Folder : File);
+  }
+  QString type(const QFileInfo& info) const override {
+    return info.isRoot() ? QStringLiteral("Drive") : info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File");
+  }
+};
+
 }  // namespace
 
 // ---- the folder tree --------------------------------------------------------------
 
+QFileSystemModel* MakeFolderModel(QObject* parent) {
+  auto* model = new QFileSystemModel(parent);
+  static FolderIconProvider folderIcons;
+  model->setIconProvider(&folderIcons);
+  model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+  model->setRootPath(QStringLiteral("/"));
+  return model;
+}
+
 TShellTreeView::TShellTreeView(QWidget* parent) : QTreeView(parent) {
-  model_ = new QFileSystemModel(this);
-  model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-  model_->setRootPath(QStringLiteral("/"));
+  model_ = MakeFolderModel(this);
   setModel(model_);
   setRootIndex(model_->index(QStringLiteral("/")));
   for (int c = 1; c < model_->columnCount(); ++c) hideColumn(c);

@@ -8,6 +8,9 @@
 
 class QFileSystemModel;
 
+// A model of the folders under "/", the drives included, as the folder trees show them.
+QFileSystemModel* MakeFolderModel(QObject* parent);
+
 // The folder tree: folders only, rooted at "/". A selection change can be refused.
 class TShellTreeView : public QTreeView {
  public:
