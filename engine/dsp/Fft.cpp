@@ -25,8 +25,6 @@ SpectrumAnalyzer::SpectrumAnalyzer(int size, FftWindow window) : size_(std::max(
     fftwf_free(magnitudeDb_);
     throw std::bad_alloc();
   }
-  // The planner is not thread-safe; the displays plan on the GUI thread only.
-  plan_ = fftwf_plan_dft_r2c_1d(size_, input_, static_cast<fftwf_complex*>(output_), FFTW_ESTIMATE);
   std::fill(magnitudeDb_, magnitudeDb_ + Bins(), -120.0f);
   MakeWindow();
 }
@@ -85,6 +83,10 @@ void SpectrumAnalyzer::Analyze(const int16_t* values, std::size_t frames, int ch
   const float mean = used ? float(total / double(used)) : 0.0f;
   for (std::size_t i = 0; i < used; ++i) input_[i] = (input_[i] - mean) * window_table_[i];
 
+  // Planned at the first frame, not when a display is made: the first plan of a
+  // process sets up the planner, milliseconds that a start need not wait for.
+  // The planner is not thread-safe; the displays analyze on the GUI thread only.
+  if (!plan_) plan_ = fftwf_plan_dft_r2c_1d(size_, input_, static_cast<fftwf_complex*>(output_), FFTW_ESTIMATE);
   fftwf_execute(static_cast<fftwf_plan>(plan_));
 
   const auto* out = static_cast<const fftwf_complex*>(output_);

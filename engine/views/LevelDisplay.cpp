@@ -156,7 +156,7 @@ void LevelDisplay::LayoutBars() {
     envelopeHigh_[c].assign(columns, 0.0f);
     envelopeLow_[c].assign(columns, 0.0f);
   }
-  // Plan the transform now, not on the first block.
+  // The transform's buffers now, not on the first block.
   analyzers_.Get(frames, dsp::FftWindow::Hann);
 }
 
