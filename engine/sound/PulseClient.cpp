@@ -1,6 +1,7 @@
 #include "engine/sound/PulseClient.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <chrono>
 
 namespace sound {
@@ -17,6 +18,8 @@ PulseClient::PulseClient() {
   loop_ = pa_threaded_mainloop_new();
   pa_threaded_mainloop_set_name(loop_, "cantora-sound");
   pa_threaded_mainloop_start(loop_);
+  LoopLock lock(loop_);
+  StartConnecting();
 }
 
 PulseClient::~PulseClient() {
@@ -29,21 +32,32 @@ PulseClient::~PulseClient() {
 }
 
 void PulseClient::Notify() {
-  { std::lock_guard<std::mutex> g(waitMutex_); }
+  {
+    std::lock_guard<std::mutex> g(waitMutex_);
+    ++notified_;
+  }
   waitCv_.notify_all();
 }
 
 bool PulseClient::WaitFor(const std::function<bool()>& done, int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (true) {
+    // Noted before the check: a notification that comes between the check and
+    // the wait ends the wait at once instead of being missed.
+    std::uint64_t seen = 0;
+    {
+      std::lock_guard<std::mutex> g(waitMutex_);
+      seen = notified_;
+    }
     {
       LoopLock lock(loop_);
       if (done()) return true;
     }
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    // Short slices, so a notification between the check and the wait costs little.
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    // Slices, for changes that come without a notification.
     std::unique_lock<std::mutex> g(waitMutex_);
-    waitCv_.wait_for(g, std::chrono::milliseconds(2));
+    waitCv_.wait_until(g, std::min(deadline, now + std::chrono::milliseconds(2)), [&] { return notified_ != seen; });
   }
 }
 
@@ -64,27 +78,31 @@ bool PulseClient::Connected() const {
 
 int PulseClient::LastError() const { return lastError_ ? lastError_ : PA_ERR_UNKNOWN; }
 
+void PulseClient::StartConnecting() {
+  if (context_) {
+    const pa_context_state_t st = pa_context_get_state(context_);
+    if (PA_CONTEXT_IS_GOOD(st)) return;  // ready, or on its way
+    lastError_ = pa_context_errno(context_);
+    Disconnect();
+  }
+  pa_proplist* props = pa_proplist_new();
+  pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Cantora Audio Recorder");
+  context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Cantora Audio Recorder", props);
+  pa_proplist_free(props);
+  if (!context_) return;
+  pa_context_set_state_callback(context_, &PulseClient::OnContextState, this);
+  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    lastError_ = pa_context_errno(context_);
+    Disconnect();
+  }
+}
+
 bool PulseClient::EnsureConnected() {
   {
     LoopLock lock(loop_);
-    if (context_) {
-      const pa_context_state_t st = pa_context_get_state(context_);
-      if (st == PA_CONTEXT_READY) return true;
-      if (PA_CONTEXT_IS_GOOD(st)) return false;  // still connecting from an earlier try
-      lastError_ = pa_context_errno(context_);
-      Disconnect();
-    }
-    pa_proplist* props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Cantora Audio Recorder");
-    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), "Cantora Audio Recorder", props);
-    pa_proplist_free(props);
+    if (context_ && pa_context_get_state(context_) == PA_CONTEXT_READY) return true;
+    StartConnecting();
     if (!context_) return false;
-    pa_context_set_state_callback(context_, &PulseClient::OnContextState, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-      lastError_ = pa_context_errno(context_);
-      Disconnect();
-      return false;
-    }
   }
   const bool settled = WaitFor(
       [this] {

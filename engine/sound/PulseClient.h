@@ -43,6 +43,7 @@ class PulseClient {
   static constexpr int kConnectTimeoutMs = 2000;
   static constexpr int kOperationTimeoutMs = 2000;
 
+  // Starts connecting at once, so the server is ready by the time it is asked.
   PulseClient();
   ~PulseClient();
   PulseClient(const PulseClient&) = delete;
@@ -74,6 +75,8 @@ class PulseClient {
   // Starts an operation under the lock and waits for it; the callback of the
   // operation must call Notify after setting *finished.
   bool RunOperation(const std::function<pa_operation*(pa_context*)>& start, const bool& finished);
+  // Starts a connection unless one is ready or on its way; with the loop locked.
+  void StartConnecting();
   void Disconnect();
   static void OnContextState(pa_context* c, void* self);
 
@@ -82,6 +85,7 @@ class PulseClient {
   int lastError_ = PA_ERR_CONNECTIONREFUSED;
   std::mutex waitMutex_;
   std::condition_variable waitCv_;
+  std::uint64_t notified_ = 0;  // counts Notify calls, under waitMutex_
 };
 
 // The sample format the controls use: 16-bit values at the given rate and channels.

@@ -8,6 +8,7 @@
 #include "SoundTools.h"
 #include "engine/sound/AudioPlayerControl.h"
 #include "engine/sound/AudioRecordControl.h"
+#include "engine/sound/PulseClient.h"
 #include "platform/Com.h"
 #include "platform/ModuleAbi.h"
 #include "platform/System.h"
@@ -126,6 +127,19 @@ TEST_F(SoundLines, ListsFollowDevicesPluggedInAndRemoved) {
   EXPECT_EQ(r.srcInputHigh(), inputs);
   EXPECT_EQ(p.srcOutputHigh(), outputs);
   EXPECT_EQ(LineNamed(r, "Monitor of Plugged"), -1);
+}
+
+// A connection is made as soon as the client is, so the server is ready by the
+// time the window asks for its lines; one asked for while it is still on its
+// way is waited for, not refused.
+TEST_F(SoundLines, ClientConnectsAsItIsMadeAndAnAskWaitsForTheConnection) {
+  sound::PulseClient early;
+  EXPECT_TRUE(testing_support::WaitUntil([&] { return early.Connected(); }, 2000));
+  sound::PulseClient asked;
+  EXPECT_TRUE(asked.EnsureConnected());
+  std::vector<sound::DeviceInfo> sources;
+  EXPECT_TRUE(asked.List(sound::DeviceKind::Source, sources));
+  EXPECT_FALSE(sources.empty());
 }
 
 TEST_F(SoundLines, ModulesMakeTheirControlsByClassId) {
