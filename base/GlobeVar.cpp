@@ -215,3 +215,17 @@ bool RegisterComServer(const QString& DllPath, bool Register) {
   dlclose(lib);
   return ok;
 }
+
+TModulePreload::TModulePreload(const QStringList& DllPaths) {
+  std::vector<QByteArray> files;
+  for (const QString& p : DllPaths) files.push_back(p.toLocal8Bit());
+  thread_ = std::thread([files = std::move(files)] {
+    // The flags of the registration, so that its dlopen finds this very load.
+    for (const QByteArray& f : files)
+      if (void* lib = dlopen(f.constData(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE)) dlclose(lib);
+  });
+}
+
+TModulePreload::~TModulePreload() {
+  if (thread_.joinable()) thread_.join();
+}

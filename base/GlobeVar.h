@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Types.h"
@@ -139,3 +140,16 @@ QString GetSystemFolder();
 // Calls the module's DllRegisterServer (Register) or DllUnregisterServer;
 // False when it cannot be loaded, lacks the export or the call fails.
 bool RegisterComServer(const QString& DllPath, bool Register);
+// Loads the modules on a thread of its own and leaves them loaded, so that a
+// registration made meanwhile on the GUI thread finds them, and the libraries
+// they use, in memory. Joined when it goes; calls nothing in the modules.
+class TModulePreload {
+ public:
+  explicit TModulePreload(const QStringList& DllPaths);
+  ~TModulePreload();
+  TModulePreload(const TModulePreload&) = delete;
+  TModulePreload& operator=(const TModulePreload&) = delete;
+
+ private:
+  std::thread thread_;
+};

@@ -76,6 +76,15 @@ TfrmMain::TfrmMain(QWidget* parent) : TForm(parent) {
   // The application's main window: a window of its own on the task bar, not a dialog.
   setWindowFlags(Qt::Window);
   setupUi(this);
+  // FormCreate registers the control modules; most of that is loading the
+  // libraries they use (the sound server's client brings a dozen), which a
+  // thread does meanwhile. Not before the layout is made: the layout loads
+  // Qt's picture plug-ins, which would wait for it.
+  {
+    QStringList modules;
+    for (const char* module : kControlModules) modules << GetSystemFolder() + QLatin1Char('/') + QLatin1String(module);
+    FModulePreload = std::make_unique<TModulePreload>(modules);
+  }
   suiForm1->setMenuBar(suiMainMenu1);
   AddSkinFrame(this, QString(), suiForm1);
   setFixedSize(638, 463);
@@ -196,6 +205,7 @@ void TfrmMain::FormCreate() {
 
   const QString folder = GetSystemFolder() + QLatin1Char('/');
   for (const char* module : kControlModules) RegisterComServer(folder + QLatin1String(module), true);
+  FModulePreload.reset();
 
   FRecorder = CreateControl<TAudioRecord>(this);
   FRecorder->setHighPassFilterEnabled(false);

@@ -5,8 +5,10 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "base/GlobeVar.h"
 #include "base/HotkeyDetect.h"
 #include "base/WindowLinks.h"
 #include "controls/Controls.h"
@@ -175,6 +177,7 @@ class TfrmMain : public TForm, public Ui::TfrmMain, public IRecorderLink {
   TSonelAmpBar* FLevelRight = nullptr;
   TWMAFile* FWmaFile = nullptr;
   THotkeyDetector* FHotkeyDetector = nullptr;
+  std::unique_ptr<TModulePreload> FModulePreload;
   bool FVolumeFromPlayer = false;
   bool FMailAfterStop = false;
   bool FRecording = false;

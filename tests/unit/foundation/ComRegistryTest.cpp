@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -48,6 +49,24 @@ TEST(ClassRegistry, RegistrationFailsQuietly) {
   EXPECT_FALSE(RegisterComServer(dir.filePath(QStringLiteral("Missing.so")), true));
   EXPECT_FALSE(RegisterComServer(junk, true));
   EXPECT_FALSE(RegisterComServer(moduleDir() + QStringLiteral("/NoExportModule.so"), true));
+}
+
+// The start loads the modules on a thread while the main window is made; the
+// registration then finds them in memory. A module that is missing is passed by.
+TEST(ClassRegistry, APreloadLeavesTheModulesLoadedForTheRegistration) {
+  QTemporaryDir dir;
+  // A copy of its own, so that no earlier test has loaded it already.
+  const QString copy = dir.filePath(QStringLiteral("Preloaded.so"));
+  ASSERT_TRUE(QFile::copy(moduleDir() + QStringLiteral("/TestThingModule.so"), copy));
+  const QByteArray file = copy.toLocal8Bit();
+  ASSERT_EQ(dlopen(file.constData(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
+  { TModulePreload preload({dir.filePath(QStringLiteral("Missing.so")), copy}); }
+  void* loaded = dlopen(file.constData(), RTLD_LAZY | RTLD_NOLOAD);
+  EXPECT_NE(loaded, nullptr) << "the preload left nothing loaded";
+  if (loaded) dlclose(loaded);
+  EXPECT_TRUE(RegisterComServer(copy, true));
+  EXPECT_TRUE(com::IsClassRegistered(TTestThing::CLSID));
+  EXPECT_TRUE(RegisterComServer(copy, false));
 }
 
 TEST(ClassRegistry, AnInProcessFactoryStandsInForAModule) {
