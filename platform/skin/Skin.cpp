@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -265,6 +266,44 @@ bool TsuiForm::eventFilter(QObject* o, QEvent* e) {
   return QWidget::eventFilter(o, e);
 }
 
+namespace {
+
+// Marks a window that took the theme as its own sheet.
+constexpr char kThemed[] = "_cantora_themed";
+
+// The loaded theme, and the filter that hands it to each window as the window
+// is first polished. Only windows of their own take it: a window with a parent
+// (a dialog of a window) follows its parent's sheet, and takes it with the
+// parent even when polished before it; so do menus, drop-down lists and tool
+// tips, which are polished before they are given their parent.
+class ThemeKeeper : public QObject {
+ public:
+  using QObject::QObject;
+  QString sheet;
+
+  void Give(QWidget* window) const {
+    const Qt::WindowType type = window->windowType();
+    if (window->parentWidget() || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop ||
+        window->styleSheet() == sheet)
+      return;
+    window->setProperty(kThemed, true);
+    window->setStyleSheet(sheet);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Polish && watched->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(watched);
+      if (w->isWindow() && !sheet.isEmpty()) Give(w);
+    }
+    return false;
+  }
+};
+
+QPointer<ThemeKeeper> keeper;
+
+}  // namespace
+
 void TsuiFileTheme::setThemeFile(const QString& path) {
   file_ = path;
   QFileInfo info(path);
@@ -272,8 +311,17 @@ void TsuiFileTheme::setThemeFile(const QString& path) {
   QFile f(path);
   if (!info.isFile() || !f.open(QIODevice::ReadOnly))
     throw Exception(QStringLiteral("Cannot load the theme file %1").arg(path));
-  qApp->setStyleSheet(QString::fromUtf8(f.readAll()));
+  if (!keeper) {
+    keeper = new ThemeKeeper(qApp);
+    qApp->installEventFilter(keeper);
+  }
+  keeper->sheet = QString::fromUtf8(f.readAll());
+  // Windows polished already take it now, the others when they are polished.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->testAttribute(Qt::WA_WState_Polished) || w->property(kThemed).toBool()) keeper->Give(w);
 }
+
+QString TsuiFileTheme::Sheet() { return keeper ? keeper->sheet : QString(); }
 
 namespace {
 struct JpegError {

@@ -211,10 +211,18 @@ class TsuiForm : public QWidget {
 
 // The theme every skinned component follows: a style sheet file. A file that is
 // missing loads nothing, silently; one that cannot be read raises.
+//
+// Every window takes the theme as its own style sheet when it is first polished
+// (shown, or polished as a whole), and a window shown already takes it at once.
+// Qt's style sheet style costs per widget: a window kept hidden, as most are
+// at start, costs none of it until it opens. A window with a parent (a menu, a
+// drop-down list, a dialog of a window) follows its parent's sheet.
 class TsuiFileTheme {
  public:
   void setThemeFile(const QString& path);
   QString ThemeFile() const { return file_; }
+  // The style sheet loaded last; empty before one is loaded.
+  static QString Sheet();
 
  private:
   QString file_;

@@ -2,11 +2,16 @@
 // theme file, shortened paths and radio groups made from a layout.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "platform/Exception.h"
 #include "platform/skin/Skin.h"
@@ -24,21 +29,84 @@ TEST(Skin, BackgroundPictureDecodesThroughLibjpeg) {
   EXPECT_TRUE(DecodeJpeg(QByteArray()).isNull());
 }
 
+namespace {
+
+QString WriteTheme(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
+  QFile sheet(dir.filePath(name));
+  EXPECT_TRUE(sheet.open(QIODevice::WriteOnly));
+  sheet.write(text);
+  return sheet.fileName();
+}
+
+bool StyledBySheet(const QWidget* w) { return qstrcmp(w->style()->metaObject()->className(), "QStyleSheetStyle") == 0; }
+
+QColor TextColour(QLabel* label) { return label->palette().color(QPalette::WindowText); }
+
+}  // namespace
+
 TEST(Skin, ThemeFileMissingIsSilentAndUnreadableRaises) {
   QTemporaryDir dir;
-  const QString saved = qApp->styleSheet();
+  const QString before = TsuiFileTheme::Sheet();
   TsuiFileTheme theme;
   EXPECT_NO_THROW(theme.setThemeFile(dir.path() + QStringLiteral("/vondr.sui")));
-  EXPECT_EQ(qApp->styleSheet(), saved);
+  EXPECT_EQ(TsuiFileTheme::Sheet(), before);
   QDir().mkpath(dir.path() + QStringLiteral("/folder.sui"));
   EXPECT_THROW(theme.setThemeFile(dir.path() + QStringLiteral("/folder.sui")), Exception);
-  QFile sheet(dir.path() + QStringLiteral("/good.sui"));
-  ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
-  sheet.write("QLabel { color: red; }");
-  sheet.close();
-  theme.setThemeFile(sheet.fileName());
-  EXPECT_EQ(qApp->styleSheet(), QStringLiteral("QLabel { color: red; }"));
-  qApp->setStyleSheet(saved);
+  theme.setThemeFile(WriteTheme(dir, QStringLiteral("good.sui"), "QLabel { color: red; }"));
+  EXPECT_EQ(TsuiFileTheme::Sheet(), QStringLiteral("QLabel { color: red; }"));
+  theme.setThemeFile(WriteTheme(dir, QStringLiteral("empty.sui"), ""));
+}
+
+// Every window follows the theme once it opens: one open already when the theme
+// loads takes it at once, one made later takes it when it opens and costs no
+// style sheet work while it stays hidden, and what belongs to a window (its
+// dialogs, its drop-down lists) follows that window's sheet.
+TEST(Skin, EveryWindowTakesTheThemeWhenItOpensAndNotBefore) {
+  QTemporaryDir dir;
+  const QColor red(255, 0, 0);
+  QWidget early;
+  auto* earlyLabel = new QLabel(QStringLiteral("early"), &early);
+  early.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&early));
+  ASSERT_NE(TextColour(earlyLabel), red);
+
+  TsuiFileTheme theme;
+  theme.setThemeFile(WriteTheme(dir, QStringLiteral("red.sui"), "QLabel { color: red; }"));
+  EXPECT_EQ(TextColour(earlyLabel), red) << "a window open already takes the theme at once";
+
+  QWidget later;
+  auto* laterLabel = new QLabel(QStringLiteral("later"), &later);
+  auto* box = new QComboBox(&later);
+  box->addItem(QStringLiteral("44100 Hz"));
+  laterLabel->ensurePolished();  // a layout measuring a hidden page polishes it
+  EXPECT_FALSE(StyledBySheet(laterLabel)) << "a hidden window pays no style sheet work";
+  EXPECT_TRUE(later.styleSheet().isEmpty());
+  later.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+  EXPECT_TRUE(StyledBySheet(laterLabel));
+  EXPECT_EQ(TextColour(laterLabel), red);
+
+  // A dialog of the window, and a message with no window of its own.
+  QDialog child(&later);
+  auto* childLabel = new QLabel(QStringLiteral("child"), &child);
+  child.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&child));
+  EXPECT_EQ(TextColour(childLabel), red);
+  EXPECT_TRUE(child.styleSheet().isEmpty()) << "follows its window's sheet";
+  QDialog alone;
+  auto* aloneLabel = new QLabel(QStringLiteral("alone"), &alone);
+  alone.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&alone));
+  EXPECT_EQ(TextColour(aloneLabel), red);
+  // The drop-down list is a window of its own, made while the window is hidden:
+  // it follows the box's window, it has no sheet of its own.
+  EXPECT_TRUE(StyledBySheet(box->view()));
+  EXPECT_TRUE(box->view()->window()->styleSheet().isEmpty());
+
+  // Loading another theme restyles the windows that took the first one.
+  theme.setThemeFile(WriteTheme(dir, QStringLiteral("empty.sui"), ""));
+  EXPECT_NE(TextColour(laterLabel), red);
+  EXPECT_NE(TextColour(earlyLabel), red);
 }
 
 TEST(Skin, MinimizeNameKeepsTheFileAndFitsTheWidth) {

@@ -22,12 +22,11 @@ class WindowsFixture : public MainWindowFixture {
     const QString theme = qEnvironmentVariable("CANTORA_SOURCE_DIR") + QStringLiteral("/resources/vondr.sui");
     ASSERT_TRUE(QFile::copy(theme, programFolder.path() + QStringLiteral("/vondr.sui"))) << theme.toStdString();
     CreateWindows(true);
-    ASSERT_FALSE(qApp->styleSheet().isEmpty()) << "the theme was not loaded";
+    ASSERT_FALSE(TsuiFileTheme::Sheet().isEmpty()) << "the theme was not loaded";
   }
 
   void TearDown() override {
     MainWindowFixture::TearDown();
     fakes::Uninstall();
-    qApp->setStyleSheet(QString());
   }
 };
