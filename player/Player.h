@@ -2,6 +2,7 @@
 // The player window: a folder tree, the play list of the folder's sound files,
 // playback with the level display and the equalizer, the file operations on the
 // list and conversion on a thread of its own.
+#include <QSet>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <array>
@@ -38,8 +39,12 @@ class TfrmPlayer : public TForm, public Ui::TfrmPlayer, public IPlayerLink {
   // ---- the window and its list
   void FormCreate();
   void FormShow() override;
+  // Against the main window's recordings as ReadRecordedFiles last read them:
+  // the listing reads them before it starts and after each turn of the
+  // window's messages, not once per file.
   bool IsInRecordList(const QString& Path) const;
   bool IsBeingRecorded(const QString& Path) const;
+  void ReadRecordedFiles();
   void ListFolder();
   void STVClick();
   void STVChanging(bool& AllowChange);
@@ -168,6 +173,8 @@ class TfrmPlayer : public TForm, public Ui::TfrmPlayer, public IPlayerLink {
   bool FListing = false;
   bool FRelistRequested = false;
   bool FListedToEnd = false;
+  QSet<QString> FRecordedFiles;  // see ReadRecordedFiles
+  QString FFileBeingRecorded;
   bool FShown = false;
   int FPlayedBase = 0;
   int FBlockSize = 0;

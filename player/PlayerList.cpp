@@ -1,16 +1,17 @@
 #include "player/Player.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <vector>
 
 #include "base/GlobeVar.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
+#include "platform/FolderReader.h"
 #include "platform/Shell.h"
 #include "player/PlayList.h"
 
@@ -62,14 +63,16 @@ void TfrmPlayer::SetRowState(QTreeWidgetItem* item, std::uint8_t state) {
   item->setText(kDuration, IndentText(item->text(kDuration), state));
 }
 
-bool TfrmPlayer::IsInRecordList(const QString& Path) const {
-  return RecorderLink && RecorderLink->RecordedFiles().contains(Path);
-}
+bool TfrmPlayer::IsInRecordList(const QString& Path) const { return FRecordedFiles.contains(Path); }
 
 bool TfrmPlayer::IsBeingRecorded(const QString& Path) const {
-  if (!RecorderLink || !RecorderLink->Recording()) return false;
-  const QStringList files = RecorderLink->RecordedFiles();
-  return !files.isEmpty() && files.last() == Path;
+  return !FFileBeingRecorded.isEmpty() && FFileBeingRecorded == Path;
+}
+
+void TfrmPlayer::ReadRecordedFiles() {
+  const QStringList files = RecorderLink ? RecorderLink->RecordedFiles() : QStringList();
+  FRecordedFiles = QSet<QString>(files.begin(), files.end());
+  FFileBeingRecorded = RecorderLink && RecorderLink->Recording() && !files.isEmpty() ? files.last() : QString();
 }
 
 int TfrmPlayer::DurationOf(const QString& Path, const QString& Format) {
@@ -124,27 +127,36 @@ void TfrmPlayer::ListFolder() {
   lvPlayList->clear();
   bool stopped = false;
   if (!FFolderPath.isEmpty()) {
-    // The window's messages run about once a frame, not after every file, and
-    // the rows read since go in together just before; the first row goes in at
-    // once, so that the list shows it has begun, and the last ones before the
-    // sort, so that the window does not wait for both.
+    // The window's messages run about once a frame, not after every file. The
+    // first row goes in at once, so that the list shows it has begun, the rows
+    // read since a few times a second (each batch repaints the whole list),
+    // the last ones with the sort.
     constexpr qint64 kYieldMs = 16;
+    constexpr qint64 kBatchMs = 100;
     QList<QTreeWidgetItem*> rows;
     bool anyShown = false;
-    QElapsedTimer sinceYield;
+    QElapsedTimer sinceYield, sinceBatch;
     sinceYield.start();
-    QDirIterator it(FFolderPath, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-      it.next();
-      const QFileInfo info = it.fileInfo();
-      const QString path = FFolderPath + info.fileName();
-      // Links and special files stand for what the attribute mask keeps out.
-      if (!info.isSymLink() && info.isFile() && !FormatOfFile(path).isEmpty() && !IsBeingRecorded(path))
-        rows.append(MakeRow(info.fileName(), path, IsInRecordList(path), std::int64_t(std::uint32_t(info.size()))));
-      if (sinceYield.elapsed() < kYieldMs && (rows.isEmpty() || (anyShown && it.hasNext()))) continue;
-      anyShown = anyShown || !rows.isEmpty();
-      AppendRows(rows);
+    sinceBatch.start();
+    ReadRecordedFiles();
+    // Only sound files are looked at; links and special files stand for what
+    // the attribute mask keeps out.
+    TFolderReader folder(FFolderPath, [](const QString& name) { return !FormatOfFile(name).isEmpty(); });
+    TFolderReader::Entry entry;
+    while (folder.Next(entry)) {
+      const QString path = FFolderPath + entry.name;
+      if (!IsBeingRecorded(path))
+        rows.append(MakeRow(entry.name, path, IsInRecordList(path), std::int64_t(std::uint32_t(entry.size))));
+      const bool firstRow = !anyShown && !rows.isEmpty();
+      if (!firstRow && (sinceYield.elapsed() < kYieldMs || folder.AtEnd())) continue;
+      if (firstRow || sinceBatch.elapsed() >= kBatchMs) {
+        anyShown = anyShown || !rows.isEmpty();
+        AppendRows(rows);
+        sinceBatch.restart();
+      }
       QCoreApplication::processEvents();
+      // A recording can end, or another begin, meanwhile.
+      ReadRecordedFiles();
       sinceYield.restart();
       if (FRelistRequested) {
         stopped = true;

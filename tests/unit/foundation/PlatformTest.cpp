@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMap>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -9,6 +14,7 @@
 
 #include "platform/Application.h"
 #include "platform/Exception.h"
+#include "platform/FolderReader.h"
 #include "platform/Forms.h"
 #include "platform/KeyState.h"
 #include "platform/Messages.h"
@@ -202,3 +208,39 @@ TEST(KeyState, WithoutADisplayNoKeyIsDown) {
 }
 
 }  // namespace
+
+// The listing's folder reader: plain files only (hidden ones too, no links,
+// folders or pipes), only those asked for, with their sizes; one left before
+// its end ends at once.
+TEST(FolderReader, GivesTheWantedPlainFilesWithTheirSizes) {
+  QTemporaryDir dir;
+  const auto make = [&](const QString& name, int bytes) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(bytes, 'x'));
+  };
+  make(QStringLiteral("a.wav"), 10);
+  make(QStringLiteral(".hidden.wav"), 20);
+  make(QStringLiteral("notes.txt"), 30);
+  QDir(dir.path()).mkdir(QStringLiteral("folder.wav"));
+  QFile::link(dir.filePath(QStringLiteral("a.wav")), dir.filePath(QStringLiteral("link.wav")));
+  ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.wav"))).constData(), 0600), 0);
+
+  QMap<QString, std::int64_t> given;
+  {
+    TFolderReader reader(dir.path(), [](const QString& name) { return name.endsWith(QLatin1String(".wav")); });
+    TFolderReader::Entry e;
+    while (reader.Next(e)) given.insert(e.name, e.size);
+    EXPECT_TRUE(reader.AtEnd());
+  }
+  EXPECT_EQ(given, (QMap<QString, std::int64_t>{{QStringLiteral("a.wav"), 10}, {QStringLiteral(".hidden.wav"), 20}}));
+
+  for (int i = 0; i < 2000; ++i) make(QStringLiteral("many %1.wav").arg(i), 1);
+  TFolderReader early(dir.path(), [](const QString&) { return true; });
+  TFolderReader::Entry e;
+  EXPECT_TRUE(early.Next(e));
+  EXPECT_FALSE(early.AtEnd());
+  TFolderReader missing(dir.filePath(QStringLiteral("nowhere")), [](const QString&) { return true; });
+  EXPECT_FALSE(missing.Next(e));
+  EXPECT_TRUE(missing.AtEnd());
+}
