@@ -48,7 +48,8 @@ class TfrmPlayer : public TForm, public Ui::TfrmPlayer, public IPlayerLink {
   void ListFolder();
   void STVClick();
   void STVChanging(bool& AllowChange);
-  void SortPlayList();
+  // Sorts the list by FSortColumn; More are rows not in it yet, sorted in with the others.
+  void SortPlayList(const QList<QTreeWidgetItem*>& More = {});
   void lvPlayListColumnClick(int Column);
   int lvPlayListCompare(QTreeWidgetItem* Item1, QTreeWidgetItem* Item2) const;
   // The text a row is sorted by in the chosen column.

@@ -126,6 +126,7 @@ void TfrmPlayer::ListFolder() {
   FListedToEnd = false;
   lvPlayList->clear();
   bool stopped = false;
+  QList<QTreeWidgetItem*> rows;
   if (!FFolderPath.isEmpty()) {
     // The window's messages run about once a frame, not after every file. The
     // first row goes in at once, so that the list shows it has begun, the rows
@@ -133,7 +134,6 @@ void TfrmPlayer::ListFolder() {
     // the last ones with the sort.
     constexpr qint64 kYieldMs = 16;
     constexpr qint64 kBatchMs = 100;
-    QList<QTreeWidgetItem*> rows;
     bool anyShown = false;
     QElapsedTimer sinceYield, sinceBatch;
     sinceYield.start();
@@ -163,10 +163,12 @@ void TfrmPlayer::ListFolder() {
         break;
       }
     }
-    AppendRows(rows);
   }
-  if (!stopped) {
-    SortPlayList();
+  if (stopped) {
+    AppendRows(rows);
+  } else {
+    // The rows not shown yet go straight into their sorted places.
+    SortPlayList(rows);
     FListedToEnd = true;
   }
   FListing = false;
@@ -202,11 +204,11 @@ int TfrmPlayer::lvPlayListCompare(QTreeWidgetItem* Item1, QTreeWidgetItem* Item2
   return CompareText(SortKeyOf(Item1), SortKeyOf(Item2));
 }
 
-void TfrmPlayer::SortPlayList() {
+void TfrmPlayer::SortPlayList(const QList<QTreeWidgetItem*>& More) {
   QTreeWidgetItem* current = lvPlayList->currentItem();
   const bool selected = current && current->isSelected();
   // All rows out and back in at once: row by row, each move updates the view.
-  QList<QTreeWidgetItem*> rows = lvPlayList->invisibleRootItem()->takeChildren();
+  QList<QTreeWidgetItem*> rows = lvPlayList->invisibleRootItem()->takeChildren() + More;
   // Each row's key read once, not at every comparison: a big folder is sorted
   // while it is being listed.
   std::vector<std::pair<QString, QTreeWidgetItem*>> keyed;
