@@ -105,13 +105,13 @@ void TKeyboardState::Refresh() {
   valid_ = dpy && queryKeymap(dpy, keys_);
 }
 
-TKeyWatcher::TKeyWatcher() {
+TKeyWatcher::TKeyWatcher(bool RawEvents) {
   Display* dpy = tDisplay.get();
   if (!dpy) return;
   int opcode = 0, event = 0, error = 0;
   // 2.1: raw events come also while another client grabs the keyboard.
   int major = 2, minor = 1;
-  if (XQueryExtension(dpy, "XInputExtension", &opcode, &event, &error) &&
+  if (RawEvents && XQueryExtension(dpy, "XInputExtension", &opcode, &event, &error) &&
       XIQueryVersion(dpy, &major, &minor) == Success && (major > 2 || (major == 2 && minor >= 1))) {
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(bits, XI_RawKeyPress);

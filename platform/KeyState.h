@@ -40,11 +40,12 @@ class TKeyboardState {
 // (raw key events on the root window, whichever window has the focus or holds a
 // grab) instead of asking it over and over, so an idle keyboard costs nothing.
 // Each change comes as a state of its own, so a short tap is seen down once.
-// Servers without XInput 2.1 are asked about once a millisecond instead.
+// Servers without XInput 2.1 are asked about once a millisecond instead, and
+// so is every server when RawEvents is false.
 // For the thread that made it only.
 class TKeyWatcher {
  public:
-  TKeyWatcher();  // reads the keyboard once
+  explicit TKeyWatcher(bool RawEvents = true);  // reads the keyboard once
   ~TKeyWatcher();
   TKeyWatcher(const TKeyWatcher&) = delete;
   TKeyWatcher& operator=(const TKeyWatcher&) = delete;

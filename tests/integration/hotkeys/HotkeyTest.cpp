@@ -229,6 +229,30 @@ TEST_F(Hotkeys, AnIdleKeyboardIsNotRead) {
   EXPECT_LE(KeyStateReads() - before, 2);
 }
 
+// What the hotkey thread does on a server without XInput 2.1 (one this machine
+// cannot make): the keyboard is asked about, and every change is still seen.
+TEST(KeyWatcher, WithoutRawKeyEventsItAsksTheServerAndSeesEachChange) {
+  CANTORA_REQUIRE_DISPLAY();
+  TKeyWatcher watcher(false);
+  const auto changeTo = [&](bool down) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < deadline) {
+      watcher.WaitForKeyChange(100);
+      if (watcher.Down(17) == down) return true;
+    }
+    return false;
+  };
+  ASSERT_FALSE(watcher.Down(17));
+  keys("keydown", "ctrl");
+  EXPECT_TRUE(changeTo(true)) << "the press was not seen";
+  keys("keyup", "ctrl");
+  EXPECT_TRUE(changeTo(false)) << "the release was not seen";
+  // With no change each wait is one question to the server, a millisecond long.
+  const long before = KeyStateReads();
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(watcher.WaitForKeyChange(100));
+  EXPECT_EQ(KeyStateReads() - before, 5);
+}
+
 TEST(HotkeyThread, EndsSoonAfterItIsAskedTo) {
   CANTORA_REQUIRE_DISPLAY();
   GlobeVarInitialize();
