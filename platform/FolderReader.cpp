@@ -16,6 +16,7 @@ TFolderReader::~TFolderReader() {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
   }
+  room_.notify_one();
   thread_.join();
 }
 
@@ -30,7 +31,9 @@ void TFolderReader::Read(const QString& folder, const std::function<bool(const Q
       struct stat st {};
       if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
       e.size = st.st_size;
-      std::lock_guard<std::mutex> lock(mutex_);
+      std::unique_lock<std::mutex> lock(mutex_);
+      // Not far ahead of the caller: a folder of a million files is not held in memory at once.
+      room_.wait(lock, [this] { return stop_ || ready_.size() < kAhead; });
       if (stop_) break;
       ready_.push_back(std::move(e));
       changed_.notify_one();
@@ -48,6 +51,7 @@ bool TFolderReader::Next(Entry& entry) {
   if (ready_.empty()) return false;
   entry = std::move(ready_.front());
   ready_.pop_front();
+  room_.notify_one();
   return true;
 }
 

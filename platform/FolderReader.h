@@ -6,6 +6,7 @@
 // already: a listing of thousands of files waits for neither.
 #include <QString>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -35,7 +36,8 @@ class TFolderReader {
   void Read(const QString& folder, const std::function<bool(const QString&)>& wanted);
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  static constexpr std::size_t kAhead = 4096;  // files read ahead of the caller at most
+  std::condition_variable changed_, room_;
   std::deque<Entry> ready_;
   bool done_ = false;
   bool stop_ = false;

@@ -211,7 +211,7 @@ TEST(KeyState, WithoutADisplayNoKeyIsDown) {
 
 // The listing's folder reader: plain files only (hidden ones too, no links,
 // folders or pipes), only those asked for, with their sizes; one left before
-// its end ends at once.
+// its end, with more read ahead than it holds, ends at once.
 TEST(FolderReader, GivesTheWantedPlainFilesWithTheirSizes) {
   QTemporaryDir dir;
   const auto make = [&](const QString& name, int bytes) {
@@ -235,11 +235,15 @@ TEST(FolderReader, GivesTheWantedPlainFilesWithTheirSizes) {
   }
   EXPECT_EQ(given, (QMap<QString, std::int64_t>{{QStringLiteral("a.wav"), 10}, {QStringLiteral(".hidden.wav"), 20}}));
 
-  for (int i = 0; i < 2000; ++i) make(QStringLiteral("many %1.wav").arg(i), 1);
-  TFolderReader early(dir.path(), [](const QString&) { return true; });
+  // More than it reads ahead: it waits for room, and still ends when left.
+  for (int i = 0; i < 5000; ++i) make(QStringLiteral("many %1.wav").arg(i), 1);
   TFolderReader::Entry e;
-  EXPECT_TRUE(early.Next(e));
-  EXPECT_FALSE(early.AtEnd());
+  {
+    TFolderReader early(dir.path(), [](const QString&) { return true; });
+    EXPECT_TRUE(early.Next(e));
+    EXPECT_FALSE(early.AtEnd());
+    QThread::msleep(200);  // time to read ahead as far as it goes
+  }
   TFolderReader missing(dir.filePath(QStringLiteral("nowhere")), [](const QString&) { return true; });
   EXPECT_FALSE(missing.Next(e));
   EXPECT_TRUE(missing.AtEnd());
