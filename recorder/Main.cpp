@@ -68,6 +68,13 @@ class TSelectionGuard : public QObject {
 
 }  // namespace
 
+// The control modules' files, in the order they are registered.
+static QStringList ControlModulePaths() {
+  QStringList paths;
+  for (const char* module : kControlModules) paths << GetSystemFolder() + QLatin1Char('/') + QLatin1String(module);
+  return paths;
+}
+
 // The layout's pictures live in the base library's resources.
 static void InitMainResources() { Q_INIT_RESOURCE(Main); }
 
@@ -80,11 +87,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TForm(parent) {
   // libraries they use (the sound server's client brings a dozen), which a
   // thread does meanwhile. Not before the layout is made: the layout loads
   // Qt's picture plug-ins, which would wait for it.
-  {
-    QStringList modules;
-    for (const char* module : kControlModules) modules << GetSystemFolder() + QLatin1Char('/') + QLatin1String(module);
-    FModulePreload = std::make_unique<TModulePreload>(modules);
-  }
+  FModulePreload = std::make_unique<TModulePreload>(ControlModulePaths());
   suiForm1->setMenuBar(suiMainMenu1);
   AddSkinFrame(this, QString(), suiForm1);
   setFixedSize(638, 463);
@@ -203,8 +206,7 @@ void TfrmMain::FormCreate() {
   FShown = false;
   rgOutputFormat->setAttribute(Qt::WA_AlwaysShowToolTips);
 
-  const QString folder = GetSystemFolder() + QLatin1Char('/');
-  for (const char* module : kControlModules) RegisterComServer(folder + QLatin1String(module), true);
+  for (const QString& module : ControlModulePaths()) RegisterComServer(module, true);
   FModulePreload.reset();
 
   FRecorder = CreateControl<TAudioRecord>(this);

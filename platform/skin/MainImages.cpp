@@ -252,8 +252,7 @@ TImageList build(const QList<Glyph>& glyphs, int size) {
 // Both windows show the same pictures: they are drawn for the first one and
 // shared (pixmaps are shared data), until the application ends.
 struct Drawn {
-  TImageList toolbar, menu;
-  bool toolbarDrawn = false, menuDrawn = false;
+  TImageList toolbar, menu;  // empty until drawn
 };
 Drawn* drawn = nullptr;
 
@@ -273,25 +272,21 @@ Drawn& Pictures() {
 TImageList MakeToolbarImages() {
   using G = Glyph;
   Drawn& d = Pictures();
-  if (!d.toolbarDrawn) {
+  if (d.toolbar.Count() == 0)
     d.toolbar = build({G::Record, G::Stop, G::Pause, G::Play, G::Mail, G::Folder, G::Player, G::Options, G::Help,
                        G::Keyboard, G::Clock, G::Recording},
                       32);
-    d.toolbarDrawn = true;
-  }
   return d.toolbar;
 }
 
 TImageList MakeMenuImages() {
   using G = Glyph;
   Drawn& d = Pictures();
-  if (!d.menuDrawn) {
-    // Index order of the menu items' pictures; unused places stay empty.
+  // Index order of the menu items' pictures; unused places stay empty.
+  if (d.menu.Count() == 0)
     d.menu = build({G::Blank, G::Wave,     G::Blank, G::Mail,  G::Mail,  G::Folder, G::Blank,   G::Help,
                     G::Home,  G::Keyboard, G::Blank, G::Pause, G::Blank, G::Play,   G::Blank,   G::Record,
                     G::Blank, G::Disk,     G::Blank, G::Blank, G::Stop,  G::Clock,  G::AutoStop},
                    16);
-    d.menuDrawn = true;
-  }
   return d.menu;
 }

@@ -268,9 +268,6 @@ bool TsuiForm::eventFilter(QObject* o, QEvent* e) {
 
 namespace {
 
-// Marks a window that took the theme as its own sheet.
-constexpr char kThemed[] = "_cantora_themed";
-
 // The loaded theme, and the filter that hands it to each window as the window
 // is first polished. Only windows of their own take it: a window with a parent
 // (a dialog of a window) follows its parent's sheet, and takes it with the
@@ -286,7 +283,6 @@ class ThemeKeeper : public QObject {
     if (window->parentWidget() || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop ||
         window->styleSheet() == sheet)
       return;
-    window->setProperty(kThemed, true);
     window->setStyleSheet(sheet);
   }
 
@@ -316,9 +312,10 @@ void TsuiFileTheme::setThemeFile(const QString& path) {
     qApp->installEventFilter(keeper);
   }
   keeper->sheet = QString::fromUtf8(f.readAll());
-  // Windows polished already take it now, the others when they are polished.
+  // Windows polished already take it now (those with a sheet have the last
+  // theme: no other sheet is set on a window), the others when they are polished.
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->testAttribute(Qt::WA_WState_Polished) || w->property(kThemed).toBool()) keeper->Give(w);
+    if (w->testAttribute(Qt::WA_WState_Polished) || !w->styleSheet().isEmpty()) keeper->Give(w);
 }
 
 QString TsuiFileTheme::Sheet() { return keeper ? keeper->sheet : QString(); }
