@@ -8,7 +8,7 @@
 
 #include "base/GlobeVar.h"
 #include "platform/Com.h"
-#include "tests/unit/foundation/TestThing.h"
+#include "tests/unit/platform/TestThing.h"
 
 namespace {
 
