@@ -1,9 +1,15 @@
+// The skin kit: its controls, the windows' pictures, the JPEG background, the
+// theme file and shortened paths.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -86,14 +92,6 @@ TEST(Skin, WindowsShareThePicturesDrawnOnce) {
   EXPECT_GT(help.pixelColor(8, 16).green(), help.pixelColor(8, 16).red());
 }
 
-TEST(Skin, ThemeFileMissingIsSilentUnreadableRaises) {
-  QTemporaryDir dir;
-  TsuiFileTheme theme;
-  EXPECT_NO_THROW(theme.setThemeFile(dir.filePath(QStringLiteral("vondr.sui"))));
-  QDir().mkpath(dir.filePath(QStringLiteral("folder.sui")));
-  EXPECT_THROW(theme.setThemeFile(dir.filePath(QStringLiteral("folder.sui"))), Exception);
-}
-
 // A combo box restyled before it is first shown (its page moved under a tab stack, or the theme applied
 // after it was made) makes no popup list until then, and once shown matches a plain one.
 TEST(Skin, ComboBoxRestyledBeforeShownWaitsForItsListAndMatchesAPlainOne) {
@@ -133,3 +131,121 @@ TEST(Skin, ComboBoxRestyledBeforeShownWaitsForItsListAndMatchesAPlainOne) {
 }
 
 }  // namespace
+
+TEST(Skin, BackgroundPictureDecodesThroughLibjpeg) {
+  QFile f(qEnvironmentVariable("CANTORA_SOURCE_DIR") + QStringLiteral("/resources/background.jpg"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray data = f.readAll();
+  const QImage image = DecodeJpeg(data);
+  EXPECT_EQ(image.size(), QSize(640, 137));
+  EXPECT_TRUE(DecodeJpeg(QByteArray("not a picture")).isNull());
+  // A cut-off file gives a picture or none, and never takes the program down.
+  const QImage cut = DecodeJpeg(data.left(data.size() / 3));
+  EXPECT_TRUE(cut.isNull() || cut.width() == 640);
+  EXPECT_TRUE(DecodeJpeg(QByteArray()).isNull());
+}
+
+namespace {
+
+QString WriteTheme(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
+  QFile sheet(dir.filePath(name));
+  EXPECT_TRUE(sheet.open(QIODevice::WriteOnly));
+  sheet.write(text);
+  return sheet.fileName();
+}
+
+bool StyledBySheet(const QWidget* w) { return qstrcmp(w->style()->metaObject()->className(), "QStyleSheetStyle") == 0; }
+
+QColor TextColour(QLabel* label) { return label->palette().color(QPalette::WindowText); }
+
+}  // namespace
+
+TEST(Skin, ThemeFileMissingIsSilentAndUnreadableRaises) {
+  QTemporaryDir dir;
+  const QString before = TsuiFileTheme::Sheet();
+  TsuiFileTheme theme;
+  EXPECT_NO_THROW(theme.setThemeFile(dir.path() + QStringLiteral("/vondr.sui")));
+  EXPECT_EQ(TsuiFileTheme::Sheet(), before);
+  QDir().mkpath(dir.path() + QStringLiteral("/folder.sui"));
+  EXPECT_THROW(theme.setThemeFile(dir.path() + QStringLiteral("/folder.sui")), Exception);
+  theme.setThemeFile(WriteTheme(dir, QStringLiteral("good.sui"), "QLabel { color: red; }"));
+  EXPECT_EQ(TsuiFileTheme::Sheet(), QStringLiteral("QLabel { color: red; }"));
+  theme.setThemeFile(WriteTheme(dir, QStringLiteral("empty.sui"), ""));
+}
+
+// Every window follows the theme once it opens: one open already when the theme
+// loads takes it at once, one made later takes it when it opens and costs no
+// style sheet work while it stays hidden, and what belongs to a window (its
+// dialogs, its drop-down lists) follows that window's sheet.
+TEST(Skin, EveryWindowTakesTheThemeWhenItOpensAndNotBefore) {
+  QTemporaryDir dir;
+  const QColor red(255, 0, 0);
+  QWidget early;
+  auto* earlyLabel = new QLabel(QStringLiteral("early"), &early);
+  early.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&early));
+  ASSERT_NE(TextColour(earlyLabel), red);
+
+  TsuiFileTheme theme;
+  theme.setThemeFile(WriteTheme(dir, QStringLiteral("red.sui"), "QLabel { color: red; }"));
+  EXPECT_EQ(TextColour(earlyLabel), red) << "a window open already takes the theme at once";
+
+  QWidget later;
+  auto* laterLabel = new QLabel(QStringLiteral("later"), &later);
+  auto* box = new QComboBox(&later);
+  box->addItem(QStringLiteral("44100 Hz"));
+  laterLabel->ensurePolished();  // a layout measuring a hidden page polishes it
+  EXPECT_FALSE(StyledBySheet(laterLabel)) << "a hidden window pays no style sheet work";
+  EXPECT_TRUE(later.styleSheet().isEmpty());
+  later.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+  EXPECT_TRUE(StyledBySheet(laterLabel));
+  EXPECT_EQ(TextColour(laterLabel), red);
+
+  // A dialog of the window, and a message with no window of its own.
+  QDialog child(&later);
+  auto* childLabel = new QLabel(QStringLiteral("child"), &child);
+  child.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&child));
+  EXPECT_EQ(TextColour(childLabel), red);
+  EXPECT_TRUE(child.styleSheet().isEmpty()) << "follows its window's sheet";
+  QDialog alone;
+  auto* aloneLabel = new QLabel(QStringLiteral("alone"), &alone);
+  alone.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&alone));
+  EXPECT_EQ(TextColour(aloneLabel), red);
+  // The drop-down list is a window of its own, made while the window is hidden:
+  // it follows the box's window, it has no sheet of its own.
+  EXPECT_TRUE(StyledBySheet(box->view()));
+  EXPECT_TRUE(box->view()->window()->styleSheet().isEmpty());
+
+  // Loading another theme restyles the windows that took the first one.
+  theme.setThemeFile(WriteTheme(dir, QStringLiteral("empty.sui"), ""));
+  EXPECT_NE(TextColour(laterLabel), red);
+  EXPECT_NE(TextColour(earlyLabel), red);
+}
+
+TEST(Skin, MinimizeNameKeepsTheFileAndFitsTheWidth) {
+  const QFontMetrics fm(QApplication::font());
+  const QString path = QStringLiteral("/home/someone/recordings/of/this/week/Record sound 2004-10-04 09-05-03.wav");
+  EXPECT_EQ(MinimizeName(QStringLiteral("/a/b.wav"), fm, 1000), QStringLiteral("/a/b.wav"));
+  const int width = fm.horizontalAdvance(QStringLiteral("/home/.../Record sound 2004-10-04 09-05-03.wav")) + 2;
+  const QString shown = MinimizeName(path, fm, width);
+  EXPECT_LE(fm.horizontalAdvance(shown), width);
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("09-05-03.wav"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("..."))) << shown.toStdString();
+  EXPECT_LE(fm.horizontalAdvance(MinimizeName(path, fm, 60)), 60);
+}
+
+TEST(Skin, RadioGroupTakesItsChoiceBeforeOrAfterItsItems) {
+  TsuiRadioGroup group;
+  group.setProperty("Columns", 3);
+  group.setProperty("ItemIndex", 2);
+  group.setProperty("Items", QStringList{"WAV", "OGG", "WMA"});
+  EXPECT_EQ(group.ItemIndex(), 2);
+  int clicks = 0;
+  QObject::connect(&group, &TsuiRadioGroup::Click, [&] { ++clicks; });
+  group.setItemIndex(0);
+  EXPECT_EQ(group.ItemIndex(), 0);
+  EXPECT_EQ(clicks, 1);
+}
