@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <cctype>
 
 namespace testing_support {
 
@@ -128,6 +129,22 @@ bool DisplayAvailable() {
 }
 
 bool ServicesPromised() { return qEnvironmentVariable("CANTORA_SERVICES") == QLatin1String("1"); }
+
+std::string TestName(std::string_view words) {
+  std::string name;
+  bool wordStart = true;
+  for (const char c : words) {
+    const auto ch = static_cast<unsigned char>(c);
+    if (c == '\'') continue;  // "format's" is one word
+    if (!std::isalnum(ch)) {
+      wordStart = true;
+      continue;
+    }
+    name += wordStart ? char(std::toupper(ch)) : c;
+    wordStart = false;
+  }
+  return name;
+}
 
 QString ArtifactsFolder() {
   QString dir = qEnvironmentVariable("CANTORA_ARTIFACTS");

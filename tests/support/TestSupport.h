@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 
 class QTimer;
 
@@ -71,6 +73,11 @@ bool DisplayAvailable();
 // Whether the test run started its sound server and display (CANTORA_SERVICES=1,
 // exported by scripts/services): then their lack is a failure, not a skip.
 bool ServicesPromised();
+
+// The name of a table's case in a test's name, made of its words: "levels 3
+// and 4 are quiet" gives "Levels3And4AreQuiet" (test names take letters,
+// digits and "_" only).
+std::string TestName(std::string_view words);
 
 // Folder where tests save pictures for a person to look at.
 QString ArtifactsFolder();

@@ -23,6 +23,7 @@ struct KillCase {
   const char* ext;
   int killAfter;  // blocks the child has reported written
 };
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.ext << " killed after " << c.killAfter << " blocks"; }
 
 // Forks a writer and kills it once it has reported killAfter blocks; returns
 // the number of blocks it reported in all.

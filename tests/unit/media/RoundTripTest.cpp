@@ -32,6 +32,15 @@ std::string CaseName(const testing::TestParamInfo<OutputCase>& info) {
          std::to_string(c.value);
 }
 
+void PrintTo(const OutputCase& c, std::ostream* os) {
+  const char* kind = c.kind == Kind::Wav ? "WAV " : c.kind == Kind::Ogg ? "OGG " : "WMA ";
+  *os << kind << c.rate << " Hz, " << c.channels << " ch, ";
+  if (c.kind == Kind::Wma)
+    *os << "profile " << c.value << " (" << c.wmaKbps << " kbps)";
+  else
+    *os << c.value << (c.kind == Kind::Wav ? " bits" : " kbps");
+}
+
 std::vector<OutputCase> AllOutputs() {
   std::vector<OutputCase> cases;
   for (int rate : {8000, 11025, 22050, 24000, 32000, 44100, 48000})
