@@ -146,6 +146,37 @@ std::string TestName(std::string_view words) {
   return name;
 }
 
+namespace {
+
+constexpr char kChildWorkVariable[] = "CANTORA_TEST_CHILD_WORK";
+
+std::map<std::string, std::function<int(const QStringList&)>>& ChildWorks() {
+  static std::map<std::string, std::function<int(const QStringList&)>> works;
+  return works;
+}
+
+}  // namespace
+
+ChildWork::ChildWork(const char* name, std::function<int(const QStringList& args)> work) : name_(name) {
+  ChildWorks()[name] = std::move(work);
+}
+
+void ChildWork::Start(QProcess& process, const QStringList& args) const {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QLatin1String(kChildWorkVariable), QLatin1String(name_));
+  process.setProcessEnvironment(environment);
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")), args);
+}
+
+bool RunChildWork(int* result) {
+  const QByteArray name = qgetenv(kChildWorkVariable);
+  if (name.isEmpty()) return false;
+  const auto work = ChildWorks().find(name.toStdString());
+  *result = work == ChildWorks().end() ? 127 : work->second(QCoreApplication::arguments().mid(1));
+  return true;
+}
+
 QString ArtifactsFolder() {
   QString dir = qEnvironmentVariable("CANTORA_ARTIFACTS");
   if (dir.isEmpty()) dir = QDir::tempPath() + QStringLiteral("/cantora-artifacts");

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+class QProcess;
 class QTimer;
 
 namespace testing_support {
@@ -78,6 +79,26 @@ bool ServicesPromised();
 // and 4 are quiet" gives "Levels3And4AreQuiet" (test names take letters,
 // digits and "_" only).
 std::string TestName(std::string_view words);
+
+// Work a test hands to a process of its own: this test program started afresh
+// (fork and exec of /proc/self/exe), never a bare copy of the running one: a
+// copy keeps only the thread that made it, and whatever Qt's and the codecs'
+// other threads held locked stays locked in it. Made at namespace scope, the
+// work is known by its name in every start of the program; the test main runs
+// it in the process started for it, instead of the tests, and exits with what
+// it returns.
+class ChildWork {
+ public:
+  ChildWork(const char* name, std::function<int(const QStringList& args)> work);
+  // Starts the work with args: its standard output comes to process, its
+  // standard error goes where this program's goes.
+  void Start(QProcess& process, const QStringList& args = {}) const;
+
+ private:
+  const char* name_;
+};
+// In a process started for a ChildWork: runs it and returns true, its result in *result.
+bool RunChildWork(int* result);
 
 // Folder where tests save pictures for a person to look at.
 QString ArtifactsFolder();

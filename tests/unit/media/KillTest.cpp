@@ -1,16 +1,15 @@
-// A recording killed at any moment: a child process writes blocks through the
-// real file control as the recorder does and is killed with SIGKILL; what is
+// A recording killed at any moment: a process of its own writes blocks through
+// the real file control as the recorder does and is killed with SIGKILL; what is
 // on the disk decodes to all it was handed but at most the block being written,
 // and a WAV header tells the sound present to within a second.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "MediaTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace media_test;
 
@@ -25,40 +24,46 @@ struct KillCase {
 };
 void PrintTo(const KillCase& c, std::ostream* os) { *os << c.ext << " killed after " << c.killAfter << " blocks"; }
 
-// Forks a writer and kills it once it has reported killAfter blocks; returns
+// The writer: writes the blocks of 12 s of tone to the file args[0] of the
+// format args[1] and reports each one's number on its standard output once
+// written, then waits to be killed.
+const testing_support::ChildWork kWriter("media-kill-writer", [](const QStringList& args) {
+  const Values tone = Tone(kRate, kChannels, 12.0);
+  auto file = MakeFile();
+  const QString ext = args.value(1);
+  if (ext == "wav") file->SetWavFormat(kRate, kChannels, 16);
+  if (ext == "ogg") file->SetOggFormat(kRate, kChannels, 128, 0, 0, 0);
+  if (ext == "wma") file->SetWmaFormat(13);
+  file->CreateForWrite(args.value(0), 0);
+  if (file->LastFileError() != 0) return 2;
+  const std::size_t block = std::size_t(kBlockFrames * kChannels);
+  for (int n = 1; std::size_t(n) * block <= tone.size(); ++n) {
+    file->WriteBlock(TSampleBlock(tone.data() + (n - 1) * block, block));
+    if (write(STDOUT_FILENO, &n, sizeof n) != sizeof n) return 3;
+    usleep(2000);
+  }
+  pause();
+  return 0;
+});
+
+// The next block number the writer reported; false once it has ended without one.
+bool NextReport(QProcess& writer, int* n) {
+  while (writer.bytesAvailable() < qint64(sizeof *n))
+    if (!writer.waitForReadyRead(30000)) return false;
+  return writer.read(reinterpret_cast<char*>(n), sizeof *n) == qint64(sizeof *n);
+}
+
+// Starts a writer and kills it once it has reported killAfter blocks; returns
 // the number of blocks it reported in all.
 int WriteAndKill(const QString& path, const KillCase& c) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const Values tone = Tone(kRate, kChannels, 12.0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    auto file = MakeFile();
-    const std::string ext = c.ext;
-    if (ext == "wav") file->SetWavFormat(kRate, kChannels, 16);
-    if (ext == "ogg") file->SetOggFormat(kRate, kChannels, 128, 0, 0, 0);
-    if (ext == "wma") file->SetWmaFormat(13);
-    file->CreateForWrite(path, 0);
-    if (file->LastFileError() != 0) _exit(2);
-    const std::size_t block = std::size_t(kBlockFrames * kChannels);
-    for (int n = 1; std::size_t(n) * block <= tone.size(); ++n) {
-      file->WriteBlock(TSampleBlock(tone.data() + (n - 1) * block, block));
-      if (write(fds[1], &n, sizeof n) != sizeof n) _exit(3);
-      usleep(2000);
-    }
-    pause();
-    _exit(0);
-  }
-  close(fds[1]);
+  QProcess writer;
+  kWriter.Start(writer, {path, QString::fromLatin1(c.ext)});
   int last = 0, n = 0;
-  while (last < c.killAfter && read(fds[0], &n, sizeof n) == sizeof n) last = n;
-  kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  while (read(fds[0], &n, sizeof n) == sizeof n) last = n;  // reported before it died
-  close(fds[0]);
-  EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << status;
+  while (last < c.killAfter && NextReport(writer, &n)) last = n;
+  writer.kill();
+  writer.waitForFinished(-1);
+  while (NextReport(writer, &n)) last = n;  // reported before it died
+  EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit) << "the writer ended by itself: " << writer.exitCode();
   return last;
 }
 

@@ -1,7 +1,6 @@
 #include "MediaTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -9,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/Com.h"
 #include "platform/System.h"
@@ -165,14 +165,18 @@ WavSizes ReadWavSizes(const QString& path) {
 }
 
 int RunAsNobody(const std::function<int()>& fn) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
-    _exit(fn());
+  if (geteuid() != 0) return fn();
+  // The effective ids, which the permission checks of every thread read; the
+  // real and saved ids stay root's, so the run takes them back after.
+  constexpr uid_t kNobody = 65534;
+  if (setegid(kNobody) != 0) return 99;
+  if (seteuid(kNobody) != 0) {
+    if (setegid(0) != 0) std::abort();
+    return 99;
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+  const int code = fn();
+  if (seteuid(0) != 0 || setegid(0) != 0) std::abort();
+  return code;
 }
 
 }  // namespace media_test

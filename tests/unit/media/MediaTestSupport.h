@@ -59,8 +59,8 @@ struct WavSizes {
 };
 WavSizes ReadWavSizes(const QString& path);
 
-// Runs fn in a child process as user nobody (permissions are not checked for
-// root) and returns its exit code.
+// Runs fn with the rights of user nobody (permissions are not checked for
+// root) and returns what it returns.
 int RunAsNobody(const std::function<int()>& fn);
 
 }  // namespace media_test
