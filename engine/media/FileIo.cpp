@@ -58,8 +58,19 @@ void FdIo::SetEnd(std::int64_t end) { end_ = std::clamp<std::int64_t>(end, 0, si
 int FdIo::Create(const std::string& path) {
   Close();
   size_ = end_ = -1;
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Without O_NONBLOCK a fifo would wait here for a reader. Only a regular
+  // file is emptied and written: a fifo, a socket or a device never is.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd_ < 0) return errno;
+  struct stat st {};
+  int err = fstat(fd_, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EINVAL : 0;
+  if (!err && ftruncate(fd_, 0) != 0) err = errno;
+  const int flags = err ? 0 : fcntl(fd_, F_GETFL);
+  if (!err && (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0)) err = errno;
+  if (err) {
+    Close();
+    return err;
+  }
   path_ = path;
   return Attach(true);
 }
