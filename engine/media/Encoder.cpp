@@ -134,7 +134,6 @@ struct Encoder::State {
   bool variableFrames = false;
   std::int64_t pts = 0;
   std::int64_t wavDataStart = -1;     // file offset of the WAV sound data
-  std::int64_t sizesAt = 0;           // pts when the WAV header sizes were last written
   std::vector<std::uint8_t*> planes;  // conversion output
   int planeCapacity = 0;
   ~State() {
@@ -292,12 +291,9 @@ FileError Encoder::Write(const std::int16_t* values, std::size_t count) {
   av_write_frame(s.oc, nullptr);
   avio_flush(s.oc->pb);
   const FileError e = CheckIo();
-  // The header follows the sound about twice a second, so a killed program
-  // leaves a WAV that says how much sound it holds.
-  if (e == feNone && s.wavDataStart >= 0 && s.pts - s.sizesAt >= format_.rate / 2) {
-    s.sizesAt = s.pts;
-    WriteWavSizes();
-  }
+  // The header follows every block, so a killed program, or one paused for
+  // long, leaves a WAV that says how much sound it holds.
+  if (e == feNone && s.wavDataStart >= 0) WriteWavSizes();
   return e;
 }
 

@@ -1,6 +1,7 @@
 #include "MediaTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QDir>
@@ -162,6 +163,18 @@ WavSizes ReadWavSizes(const QString& path) {
     }
   }
   return out;
+}
+
+int KillWhenReported(pid_t child, int fd, int killAfter) {
+  int last = 0, n = 0;
+  while (last < killAfter && read(fd, &n, sizeof n) == sizeof n) last = n;
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  while (read(fd, &n, sizeof n) == sizeof n) last = n;  // reported before it died
+  close(fd);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << status;
+  return last;
 }
 
 int RunAsNobody(const std::function<int()>& fn) {

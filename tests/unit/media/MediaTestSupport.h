@@ -2,6 +2,7 @@
 // Shared pieces of the media tests: the real control modules, tones, reading
 // and writing through the file control, an independent decoder (the ffmpeg
 // command-line tool) and simple signal measures.
+#include <sys/types.h>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -58,6 +59,11 @@ struct WavSizes {
   std::int64_t dataStart = -1;  // offset of the first sound byte
 };
 WavSizes ReadWavSizes(const QString& path);
+
+// A writer process reports each block it wrote as an int on fd: once it has
+// reported killAfter, it is killed with SIGKILL. Returns the last count it
+// reported before it died; closes fd.
+int KillWhenReported(pid_t child, int fd, int killAfter);
 
 // Runs fn in a child process as user nobody (permissions are not checked for
 // root) and returns its exit code.
