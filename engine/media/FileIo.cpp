@@ -72,6 +72,8 @@ int FdIo::Create(const std::string& path) {
     return err;
   }
   path_ = path;
+  head_.clear();
+  keepHead_ = true;
   return Attach(true);
 }
 
@@ -97,6 +99,8 @@ void FdIo::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   path_.clear();
+  head_.clear();
+  keepHead_ = false;
 }
 
 bool FdIo::removed() const {
@@ -134,6 +138,9 @@ int FdIo::WritePacket(void* opaque, std::uint8_t* buf, int size) {
       self->writeError_ = n < 0 ? errno : ENOSPC;
       return AVERROR(self->writeError_);
     }
+    if (self->keepHead_ && self->head_.size() < kHeadKept)
+      self->head_.append(reinterpret_cast<const char*>(buf + done),
+                         std::min<std::size_t>(std::size_t(n), kHeadKept - self->head_.size()));
     done += int(n);
   }
   return size;
@@ -155,6 +162,7 @@ std::int64_t FdIo::Seek(void* opaque, std::int64_t offset, int whence) {
     struct stat st {};
     return fstat(self->fd_, &st) == 0 ? std::int64_t(st.st_size) : AVERROR(errno);
   }
+  self->keepHead_ = false;
   off_t r = ::lseek(self->fd_, offset, whence & ~AVSEEK_FORCE);
   return r < 0 ? AVERROR(errno) : std::int64_t(r);
 }

@@ -248,12 +248,13 @@ TEST_P(SizeLimit, FailingWriteRaisesOnErrorOnTheGuiThreadAndLeavesAReadableFile)
   if (std::string(c.ext) == "wav") {
     // The header itself, which ffmpeg would forgive: the sizes of what is there.
     const WavSizes sizes = ReadWavSizes(path);
+    ASSERT_GT(sizes.dataStart, 0);
     EXPECT_EQ(sizes.riff, size - 8);
-    EXPECT_EQ(sizes.data, size - 44);
-    EXPECT_EQ(std::int64_t(other.size()), (size - 44) / 2);
+    EXPECT_EQ(sizes.data, size - sizes.dataStart);
+    EXPECT_EQ(std::int64_t(other.size()), (size - sizes.dataStart) / 2);
     file->OpenForRead(path, 0, 1);
     EXPECT_EQ(file->LastFileError(), 0u);
-    EXPECT_EQ(std::int64_t(file->SampleLength()), (size - 44) / 4);
+    EXPECT_EQ(std::int64_t(file->SampleLength()), (size - sizes.dataStart) / 4);
   }
 }
 
