@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include "platform/skin/SkinWindow.h"
 #include "platform/skin/UpDown.h"
 #include "settings/PathSelect.h"
+#include "settings/ScheduleText.h"
 #include "settings/SetTime.h"
 #include "settings/SettingKeys.h"
 
@@ -40,10 +40,6 @@ const int HotkeyKeyCodes[59] = {192, 48,  49,  50,  51,  52,  53,  54,  55,  56,
 const char InvalidFileNameChars[9] = {'\\', '/', ':', '*', '?', '"', '<', '>', '|'};
 
 namespace {
-
-const char* const kWeekDays[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                 "July",    "August",   "September", "October", "November", "December"};
 
 const QString kOutputPath = QStringLiteral("OutputPath");
 const QString kMail = QStringLiteral("Mail");
@@ -126,29 +122,6 @@ T lowBits(int v) {
 }
 
 }  // namespace
-
-QString ScheduleTimeText(std::uint8_t H, std::uint8_t M, std::uint8_t S) {
-  return ZeroPad(H, 2) + QLatin1Char(':') + ZeroPad(M, 2) + QLatin1Char(':') + ZeroPad(S, 2);
-}
-
-QString ScheduleTagText(const TScheduleItem& Item) {
-  const int y = Item.Year, m = Item.Month, d = Item.Day, w = Item.DayOfWeek;
-  if (y == 0 && m == 0 && d == 0 && w == 0) return QStringLiteral("Every day");
-  if (y != 0 && m != 0 && d != 0 && w == 0) {
-    // A date that is no calendar date has no text to show.
-    const QDate date(y, m, d);
-    if (!date.isValid()) return QString();
-    return QStringLiteral("Special date: ") + QLocale::system().toString(date, QLocale::ShortFormat);
-  }
-  if (y == 0 && m == 0 && d == 0) {
-    if (w <= 7) return QStringLiteral("Every week: ") + QLatin1String(kWeekDays[w - 1]);
-    return QString();
-  }
-  if (y == 0 && m == 0 && d != 0 && w == 0) return QStringLiteral("Every month: ") + QString::number(d);
-  if (y == 0 && m >= 1 && m <= 12 && d != 0 && w == 0)
-    return QStringLiteral("Every year: ") + QLatin1String(kMonths[m - 1]) + QLatin1Char(' ') + QString::number(d);
-  return QString();
-}
 
 TfrmOptions::TfrmOptions(QWidget* parent) : TForm(parent) {
   BuildLayout();

@@ -40,11 +40,6 @@ extern const int HotkeyKeyCodes[59];
 // Characters that a file name cannot hold.
 extern const char InvalidFileNameChars[9];
 
-// The recurrence text of a schedule entry ("Every day", "Every week: Monday", ...).
-QString ScheduleTagText(const TScheduleItem& Item);
-// "07:05:00".
-QString ScheduleTimeText(std::uint8_t H, std::uint8_t M, std::uint8_t S);
-
 class TfrmOptions : public TForm, public Ui::TfrmOptions, public IOptionsLink {
  public:
   int ShowOptionsOn(TOptionsPage Page) override;

@@ -7,8 +7,10 @@
 #include <QTreeWidget>
 
 #include "OptionsFixture.h"
+#include "base/ScheduleCheck.h"
 #include "platform/IniFile.h"
 #include "platform/skin/UpDown.h"
+#include "settings/ScheduleText.h"
 
 namespace {
 
