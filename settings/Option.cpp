@@ -22,6 +22,7 @@
 #include "platform/skin/SkinWindow.h"
 #include "platform/skin/UpDown.h"
 #include "settings/PathSelect.h"
+#include "settings/ScheduleFile.h"
 #include "settings/ScheduleText.h"
 #include "settings/SetTime.h"
 #include "settings/SettingKeys.h"
@@ -43,7 +44,6 @@ namespace {
 
 const QString kOutputPath = QStringLiteral("OutputPath");
 const QString kMail = QStringLiteral("Mail");
-const QString kSchedule = QStringLiteral("Schedule");
 
 [[noreturn]] void notAnInteger(const QString& text) {
   throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(text));
@@ -113,12 +113,6 @@ bool folderTakesNewFile(const QString& folder) {
 
 void enable(bool on, std::initializer_list<QWidget*> widgets) {
   for (QWidget* w : widgets) w->setEnabled(on);
-}
-
-// The entry's field of a schedule key, cut to the field's width.
-template <typename T>
-T lowBits(int v) {
-  return T(std::uint32_t(v));
 }
 
 }  // namespace
@@ -743,75 +737,13 @@ void TfrmOptions::ApplySchedule() {
 
 void TfrmOptions::SaveScheduleFile(const QString& FileName) {
   TakeUseFromRows();
-  TIniFile::Values values;
-  values.reserve(1 + FWorkingSchedule.size() * 11);
-  values.emplace_back(QStringLiteral("Number"), QString::number(FWorkingSchedule.size()));
-  for (std::size_t i = 0; i < FWorkingSchedule.size(); ++i) {
-    const TScheduleItem& e = FWorkingSchedule[i];
-    const QString n = QString::number(i);
-    auto put = [&](const char* key, int value) { values.emplace_back(QLatin1String(key) + n, QString::number(value)); };
-    put("Use", e.Use ? 1 : 0);
-    put("StartH", e.StartH);
-    put("StartM", e.StartM);
-    put("StartS", e.StartS);
-    put("StopH", e.StopH);
-    put("StopM", e.StopM);
-    put("StopS", e.StopS);
-    put("Day", e.Day);
-    put("Month", e.Month);
-    put("Year", e.Year);
-    put("DayOfWeek", e.DayOfWeek);
-  }
-  TIniFile file(FileName);
-  file.ReplaceSection(kSchedule, values);
-  file.UpdateFile();
+  WriteScheduleFile(FileName, FWorkingSchedule);
 }
-
-namespace {
-
-// Entries up to the last one with a key of its own are the file's and all
-// read; those past it only stand for defaults and fill up to the bound.
-int scheduleEntriesToRead(const QStringList& keys, int number) {
-  static const char* const fields[] = {"Use",   "StartH", "StartM", "StartS", "StopH",    "StopM",
-                                       "StopS", "Day",    "Month",  "Year",   "DayOfWeek"};
-  int held = 0;
-  for (const QString& key : keys)
-    for (const char* field : fields) {
-      const QLatin1String name(field);
-      if (!key.startsWith(name, Qt::CaseInsensitive)) continue;
-      const QStringView index = QStringView(key).sliced(name.size());
-      // The index in decimal without leading zeros, as the keys are written.
-      bool ok = !index.isEmpty() && (index.size() == 1 || index[0] != u'0');
-      for (QChar c : index) ok = ok && c >= u'0' && c <= u'9';
-      const int i = ok ? index.toInt(&ok) : 0;
-      if (ok && i < number) held = std::max(held, i + 1);
-    }
-  return number <= 0 ? number : std::max(held, std::min(number, TfrmOptions::MaxScheduleEntries));
-}
-
-}  // namespace
 
 void TfrmOptions::LoadScheduleFile(const QString& FileName) {
-  const TIniFile ini(FileName);
-  auto read = [&](const QString& key, int missing) { return ini.ReadInteger(kSchedule, key, missing); };
-  const int number = scheduleEntriesToRead(ini.ReadSection(kSchedule), read(QStringLiteral("Number"), 0));
-  if (number <= 0) return;
-  FWorkingSchedule.assign(std::size_t(number), TScheduleItem{});
-  for (int i = 0; i < number; ++i) {
-    TScheduleItem& e = FWorkingSchedule[std::size_t(i)];
-    const QString n = QString::number(i);
-    auto field = [&](const char* key, int missing) { return read(QLatin1String(key) + n, missing); };
-    e.Use = field("use", 1) != 0;
-    e.StartH = lowBits<std::uint8_t>(field("starth", 0));
-    e.StartM = lowBits<std::uint8_t>(field("startm", 0));
-    e.StartS = lowBits<std::uint8_t>(field("starts", 0));
-    e.StopH = lowBits<std::uint8_t>(field("stoph", 0));
-    e.StopM = lowBits<std::uint8_t>(field("stopm", 0));
-    e.StopS = lowBits<std::uint8_t>(field("stops", 0));
-    e.Day = lowBits<std::uint16_t>(field("day", 1));
-    e.Month = lowBits<std::uint16_t>(field("month", 1));
-    e.Year = lowBits<std::uint16_t>(field("year", 2004));
-    e.DayOfWeek = lowBits<std::uint16_t>(field("dayofweek", 1));
-  }
+  TScheduleList entries = ReadScheduleFile(FileName);
+  // A file without entries leaves the list as it is.
+  if (entries.empty()) return;
+  FWorkingSchedule = std::move(entries);
   RebuildScheduleRows();
 }

@@ -8,6 +8,7 @@
 #include "platform/Forms.h"
 #include "platform/skin/Skin.h"
 #include "platform/skin/UpDown.h"
+#include "settings/ScheduleFile.h"
 #include "ui_Option.h"
 
 class QFileDialog;
@@ -47,7 +48,7 @@ class TfrmOptions : public TForm, public Ui::TfrmOptions, public IOptionsLink {
   ~TfrmOptions() override;
 
   // Most entries a schedule file is read with, unless the file holds keys of more.
-  static constexpr int MaxScheduleEntries = 10000;
+  static constexpr int MaxScheduleEntries = MaxDefaultScheduleEntries;
 
   // The skin frame; the layout's controls lie in its client area.
   TsuiForm* suiForm1 = nullptr;
