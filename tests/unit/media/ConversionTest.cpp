@@ -20,6 +20,7 @@ struct Target {
   int channels;
   std::int64_t slack;
 };
+void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
 
 const char* const kSources[] = {"wav16_44100_stereo.wav", "wav8_22050_mono.wav",   "mp3vbr_44100_stereo.mp3",
                                 "ogg_48000_stereo.ogg",   "wma2_44100_stereo.wma", "surround_48000_6ch.wav"};

@@ -46,25 +46,12 @@ const testing_support::ChildWork kWriter("media-kill-writer", [](const QStringLi
   return 0;
 });
 
-// The next block number the writer reported; false once it has ended without one.
-bool NextReport(QProcess& writer, int* n) {
-  while (writer.bytesAvailable() < qint64(sizeof *n))
-    if (!writer.waitForReadyRead(30000)) return false;
-  return writer.read(reinterpret_cast<char*>(n), sizeof *n) == qint64(sizeof *n);
-}
-
 // Starts a writer and kills it once it has reported killAfter blocks; returns
 // the number of blocks it reported in all.
 int WriteAndKill(const QString& path, const KillCase& c) {
   QProcess writer;
   kWriter.Start(writer, {path, QString::fromLatin1(c.ext)});
-  int last = 0, n = 0;
-  while (last < c.killAfter && NextReport(writer, &n)) last = n;
-  writer.kill();
-  writer.waitForFinished(-1);
-  while (NextReport(writer, &n)) last = n;  // reported before it died
-  EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit) << "the writer ended by itself: " << writer.exitCode();
-  return last;
+  return KillWhenReported(writer, c.killAfter);
 }
 
 class Killed : public testing::TestWithParam<KillCase> {};

@@ -13,6 +13,8 @@
 #include "controls/AudioInformation.h"
 #include "controls/WMAFile.h"
 
+class QProcess;
+
 namespace media_test {
 
 using Values = std::vector<std::int16_t>;
@@ -51,13 +53,23 @@ struct ToneMeasure {
 ToneMeasure Measure(const Values& values, int channels, int rate);
 
 // The RIFF and data chunk sizes a WAV header gives, read from the bytes
-// themselves (-1 when there is no such header).
+// themselves (-1 when there is no such header); of an RF64 file those of its
+// ds64 chunk.
 struct WavSizes {
   std::int64_t riff = -1;
   std::int64_t data = -1;
   std::int64_t dataStart = -1;  // offset of the first sound byte
+  bool rf64 = false;
+  bool sizesAllOnes = false;  // RF64: the 32-bit RIFF and data sizes are 0xFFFFFFFF, as they must be
+  std::int64_t frames = -1;   // RF64: the sample count of ds64
 };
 WavSizes ReadWavSizes(const QString& path);
+
+// A writer in a process of its own (a testing_support::ChildWork) reports each
+// block it wrote as an int on its standard output: once it has reported
+// killAfter, it is killed with SIGKILL. Returns the last count it reported
+// before it died.
+int KillWhenReported(QProcess& writer, int killAfter);
 
 // Runs fn with the rights of user nobody (permissions are not checked for
 // root) and returns what it returns.
