@@ -6,6 +6,6 @@ function(cantora_add_module name)
   add_library(${name} MODULE ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${CANTORA_PROGRAM_DIR})
-  target_link_libraries(${name} PRIVATE CantoraControls CantoraPlatform ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE CantoraModuleExport CantoraControls CantoraPlatform ${ARG_LIBS})
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
 endfunction()
