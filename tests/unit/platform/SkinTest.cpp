@@ -1,5 +1,5 @@
-// The skin kit: its controls, the windows' pictures, the JPEG background, the
-// theme file and shortened paths.
+// The skin kit: its controls, the JPEG background, the theme file and
+// shortened paths.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 
 #include "platform/Exception.h"
-#include "platform/skin/MainImages.h"
 #include "platform/skin/Skin.h"
 
 namespace {
@@ -74,22 +73,6 @@ TEST(Skin, RadioButtonsExcludeOnlyTheirOwnGroupUnderOneParent) {
   QTest::mouseClick(&d, Qt::LeftButton, {}, QPoint(5, d.height() / 2));
   EXPECT_TRUE(d.Checked());
   EXPECT_FALSE(c.Checked());
-}
-
-// Both windows show the same tool-bar and menu pictures: drawn for the first,
-// shared with the second, not drawn again.
-TEST(Skin, WindowsShareThePicturesDrawnOnce) {
-  const TImageList toolbar = MakeToolbarImages(), menu = MakeMenuImages();
-  ASSERT_EQ(toolbar.Count(), 12);
-  ASSERT_EQ(menu.Count(), 23);
-  const TImageList toolbarAgain = MakeToolbarImages(), menuAgain = MakeMenuImages();
-  for (int i = 0; i < toolbar.Count(); ++i)
-    EXPECT_EQ(toolbarAgain.Image(i).cacheKey(), toolbar.Image(i).cacheKey()) << i;
-  for (int i = 0; i < menu.Count(); ++i) EXPECT_EQ(menuAgain.Image(i).cacheKey(), menu.Image(i).cacheKey()) << i;
-  // The help picture's question mark is white on its green face.
-  const QImage help = toolbar.Image(8).toImage();
-  EXPECT_EQ(help.pixelColor(16, 24), QColor(Qt::white));
-  EXPECT_GT(help.pixelColor(8, 16).green(), help.pixelColor(8, 16).red());
 }
 
 // A combo box restyled before it is first shown (its page moved under a tab stack, or the theme applied

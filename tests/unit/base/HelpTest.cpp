@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/Shell.h"
+#include "base/Help.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
