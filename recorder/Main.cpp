@@ -6,7 +6,6 @@
 
 #include <QCursor>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,6 +13,7 @@
 
 #include "base/Confirm.h"
 #include "base/GlobeVar.h"
+#include "base/OutputNames.h"
 #include "base/ScheduleCheck.h"
 #include "platform/Application.h"
 #include "platform/Com.h"
@@ -501,7 +501,7 @@ void TfrmMain::StartRecording() {
   }
   FRecording = true;
   FRecordStartTick = Tick();
-  FSilenceStart = 0;
+  FAutoStop.Restart();
   CloseRecordFileHandle();
   FRecordFileHandle = ::open(QFile::encodeName(FRecordFileName).constData(), O_RDONLY | O_CLOEXEC);
 
@@ -540,16 +540,6 @@ QString TfrmMain::StartRecorder() {
   if (!FRecorder || !FRecordFile || !FPlaybackFile) throw EOleException("Class not registered");
   StopDevices();
   FPlaybackFile->CloseFile();
-  const QDate d = FRecordStartTime.date();
-  const QTime t = FRecordStartTime.time();
-  QString name = Trim(TGlobeVar.FPreName) + QLatin1Char(' ');
-  if (TGlobeVar.FUseDate)
-    name += ZeroPad(d.year(), 4) + QLatin1Char('-') + ZeroPad(d.month(), 2) + QLatin1Char('-') + ZeroPad(d.day(), 2) +
-            QLatin1Char(' ');
-  name += ZeroPad(t.hour(), 2) + QLatin1Char('-') + ZeroPad(t.minute(), 2) + QLatin1Char('-') + ZeroPad(t.second(), 2) +
-          QLatin1Char(' ') + Trim(TGlobeVar.FPosName);
-  name = Trim(name);
-
   QString formatName, extension;
   switch (rgOutputFormat->ItemIndex()) {
     case 1:
@@ -565,9 +555,7 @@ QString TfrmMain::StartRecorder() {
       extension = QStringLiteral(".wav");
       break;
   }
-  if (!TGlobeVar.FOverwrite)
-    while (QFileInfo::exists(TGlobeVar.FOutputPath + name + extension)) name += QStringLiteral(" New");
-  FRecordFileName = TGlobeVar.FOutputPath + name + extension;
+  FRecordFileName = RecordingFileName(TGlobeVar, FRecordStartTime, extension);
 
   if (extension == QLatin1String(".wma")) {
     FRecordFile->setWmaFormatEnabled(true);
@@ -711,19 +699,10 @@ void TfrmMain::RecorderTimer(TAudioRecord*, int, int LevelLeft, int LevelRight) 
     TSampleBlock block = FRecorder->GetDisplayData(2 * n);
     FVisualization->SetDisplayData(block);
   }
-  if (TGlobeVar.FVolumeStop) {
-    const int mean = (LevelLeft + LevelRight) / 2;
-    if (mean > TGlobeVar.FVolumeLevel)
-      FSilenceStart = 0;
-    else if (FSilenceStart == 0)
-      FSilenceStart = Tick();
-    else if (Tick() - FSilenceStart >= std::int64_t(TGlobeVar.FVolumeTime) * 1000)
-      btnStopClick();
-  }
+  // The duration is written between the two stops, also when the first stopped.
+  if (FAutoStop.SilenceStop(TGlobeVar, LevelLeft, LevelRight, Tick())) btnStopClick();
   if (QTreeWidgetItem* row = LastRow()) row->setText(3, FormatDuration(Tick() - FRecordStartTick));
-  if (TGlobeVar.FTimeStop &&
-      Tick() - FRecordStartTick > (std::int64_t(TGlobeVar.FTimeMinute) * 60 + TGlobeVar.FTimeSecond) * 1000)
-    btnStopClick();
+  if (TAutoStop::TimeStop(TGlobeVar, Tick() - FRecordStartTick)) btnStopClick();
 }
 
 void TfrmMain::RecorderError(TAudioRecord*, TOleEnum Code) {

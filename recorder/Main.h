@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/AutoStop.h"
 #include "base/GlobeVar.h"
 #include "base/HotkeyDetect.h"
 #include "base/WindowLinks.h"
@@ -153,7 +154,7 @@ class TfrmMain : public TForm, public Ui::TfrmMain, public IRecorderLink {
   void SetRowStatus(int Index, const QString& Text);
   bool ProgressDragged() const;
 
-  std::int64_t FSilenceStart = 0;
+  TAutoStop FAutoStop;
   bool FListChangeAllowed = false;
   std::int64_t FRecordStartTick = 0;
   QDateTime FRecordStartTime;
