@@ -97,17 +97,13 @@ void TfrmPlayer::CancelConversion() {
   FConvertor->Terminate();
 }
 
-void TfrmPlayer::FormCloseQuery(bool& CanClose) {
-  if (FConvertingIndex == -1) {
-    CanClose = true;
-    return;
-  }
+bool TfrmPlayer::ConversionAllowsClose() {
+  if (FConvertingIndex == -1) return true;
   frmConfirm->SetMessage(QStringLiteral("Convertion in progress, do you want to cancel ?"));
-  if (frmConfirm->ShowModal() != mrYes) {
-    CanClose = false;
-    return;
-  }
+  if (frmConfirm->ShowModal() != mrYes) return false;
   CancelConversion();
   Sleep(100);
-  CanClose = true;
+  return true;
 }
+
+void TfrmPlayer::FormCloseQuery(bool& CanClose) { CanClose = ConversionAllowsClose(); }

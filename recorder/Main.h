@@ -152,7 +152,6 @@ class TfrmMain : public TForm, public Ui::TfrmMain, public IRecorderLink {
   std::int64_t RecordFileSize() const;
   void CloseRecordFileHandle();
   void SetRowStatus(int Index, const QString& Text);
-  bool ProgressDragged() const;
 
   TAutoStop FAutoStop;
   bool FListChangeAllowed = false;
