@@ -6,6 +6,13 @@
 #include "platform/System.h"
 #include "platform/skin/Skin.h"
 
+bool StartOutput(TAudioPlayer& Player, TAudioFile& File) {
+  Player.StartPlay();
+  if (Player.LastPlayError() == 0) return true;
+  File.CloseFile();
+  return false;
+}
+
 int SeekToProgress(TAudioFile& File, const TsuiTrackBar& Progress) {
   return File.SeekSample(MulDiv(Progress.Position(), File.SampleLength(), 1000), 3);
 }
@@ -29,6 +36,5 @@ void PauseOutput(TAudioPlayer& Player, int& PlayedBase) {
 
 void ResumeOutput(TAudioPlayer& Player, TAudioFile& File, int PlayedBase) {
   File.SeekSample(PlayedBase + 1, 3);
-  Player.StartPlay();
-  if (Player.LastPlayError() != 0) File.CloseFile();
+  StartOutput(Player, File);
 }

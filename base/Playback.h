@@ -6,6 +6,9 @@ class TAudioFile;
 class TAudioPlayer;
 class TsuiTrackBar;
 
+// Starts the output of File; a start the control refuses closes the file.
+// True when it runs.
+bool StartOutput(TAudioPlayer& Player, TAudioFile& File);
 // Seeks File to where the progress bar stands; returns the sample reached,
 // from which the output counts.
 int SeekToProgress(TAudioFile& File, const TsuiTrackBar& Progress);
@@ -19,5 +22,5 @@ void ShowProgress(TsuiTrackBar& Progress, int Position, int Length);
 // stays open.
 void PauseOutput(TAudioPlayer& Player, int& PlayedBase);
 // Resume: the output goes on one sample past the paused position, which stays
-// the base; a start the control refuses closes the file.
+// the base (as StartOutput).
 void ResumeOutput(TAudioPlayer& Player, TAudioFile& File, int PlayedBase);

@@ -70,8 +70,7 @@ void TfrmPlayer::PlayFile(const QString& Path) {
   FBlockSize = AP->GetBufferSizeFor(200);
   FBlockFactor = format == QLatin1String("OGG") ? 5 : 1;
   FPlayedBase = SeekToProgress(*AF, *tbPlaybackProgress);
-  AP->StartPlay();
-  if (AP->LastPlayError() != 0) AF->CloseFile();
+  StartOutput(*AP, *AF);
 }
 
 void TfrmPlayer::FeedPlayer(int Count) {

@@ -760,12 +760,9 @@ void TfrmMain::PlayFile(const QString& Path) {
   FPlayer->SetPlayFormat(format.first, format.second);
   FBlockSize = FPlayer->GetBufferSizeFor(1000);
   FPlayedBase = SeekToProgress(*FPlaybackFile, *tbPlaybackProgress);
-  // The control asks for its blocks itself, once it runs.
-  FPlayer->StartPlay();
-  if (FPlayer->LastPlayError() != 0)
-    FPlaybackFile->CloseFile();
-  else
-    FPlaying = true;
+  // The control asks for its blocks itself, once it runs. A refused start
+  // leaves FPlaying as it was.
+  if (StartOutput(*FPlayer, *FPlaybackFile)) FPlaying = true;
 }
 
 void TfrmMain::FeedPlayer() {

@@ -88,6 +88,12 @@ TEST_F(PlaybackStepsTest, PauseResumeAndSeekCountFromTheBase) {
   player.startError = 5;
   ResumeOutput(player, file, base);
   EXPECT_EQ(Calls(), (QStringList{"F.SeekSample(221501,3)", "P.StartPlay", "F.CloseFile"}));
+  // A start says whether the output runs.
+  Calls().clear();
+  EXPECT_FALSE(StartOutput(player, file));
+  player.startError = 0;
+  EXPECT_TRUE(StartOutput(player, file));
+  EXPECT_EQ(Calls(), (QStringList{"P.StartPlay", "F.CloseFile", "P.StartPlay"}));
 }
 
 }  // namespace
