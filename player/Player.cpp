@@ -99,8 +99,9 @@ void TfrmPlayer::BuildLayout() {
 
   suiImagePanel1->setPicture(PanelPicture(64, 105, QColor(0x4A, 0x4E, 0x40), QColor(0x22, 0x24, 0x1C)));
   plADBG->installEventFilter(this);
-  Image1->setPicture(
-      BackgroundPicture().value_or(PanelPicture(528, 105, QColor(0xF4, 0xF6, 0xFC), QColor(0xD9, 0xE1, 0xF3))));
+  const std::optional<QPixmap> background = BackgroundPicture();
+  Image1->setPicture(background ? *background
+                                : PanelPicture(528, 105, QColor(0xF4, 0xF6, 0xFC), QColor(0xD9, 0xE1, 0xF3)));
 
   static const int kWidths[] = {163, 48, 90, 70, 180};
   for (int i = 0; i < 5; ++i) lvPlayList->setColumnWidth(i, kWidths[i]);

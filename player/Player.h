@@ -57,7 +57,6 @@ class TfrmPlayer : public TForm, public Ui::TfrmPlayer, public IPlayerLink {
   // A finished recording of the main window, or a converted file.
   void AddFileToPlayList(const QString& Path, bool Recorded) override;
   void ShowPlayer() override { Show(); }
-  bool Converting() const { return FConvertingIndex != -1; }
   void btnFolderClick();
   void btnReorderClick();
   void btnOptionClick();
