@@ -9,8 +9,9 @@
 #include <QMouseEvent>
 
 #include "base/GlobeVar.h"
+#include "base/Help.h"
+#include "base/MainImages.h"
 #include "base/OutputNames.h"
-#include "base/Pictures.h"
 #include "base/Playback.h"
 #include "base/PlaybackVolume.h"
 #include "base/ScheduleCheck.h"
@@ -18,7 +19,6 @@
 #include "platform/Com.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
-#include "platform/skin/MainImages.h"
 #include "platform/skin/SkinWindow.h"
 
 TfrmMain* frmMain = nullptr;
