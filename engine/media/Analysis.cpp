@@ -381,13 +381,19 @@ AudioLength AnalyzeOgg(File& f, const std::uint8_t* head, std::size_t n) {
 
 // The ASF header's own duration: the play duration (100 ns units) less the
 // preroll (ms), from the File Properties Object; the rate from the audio
-// stream's properties. ms is -1 when the header gives no duration, -2 when
-// the one it gives cannot be believed.
+// stream's properties. ms is -1 when the header gives no duration (a writer
+// that was killed leaves the play duration at the preroll), -2 when the one
+// it gives cannot be believed.
 struct AsfLength {
+  bool asf = false;  // the file starts with an ASF header
   std::int64_t ms = -1;
   int rate = 0;
+  std::int64_t packets = -1;    // where the first data packet starts
+  std::int64_t packetSize = 0;  // 0 when the packets' size varies
 };
 constexpr std::int64_t kAsfNoDuration = -1, kAsfUnbelievable = -2;
+// The Data Object's own header before its first packet.
+constexpr std::int64_t kAsfDataHeader = 50;
 
 AsfLength AnalyzeAsf(File& f) {
   static const std::uint8_t kHeader[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
@@ -402,7 +408,9 @@ AsfLength AnalyzeAsf(File& f) {
   r.ms = kAsfNoDuration;
   const std::uint8_t* h = f.At(0, 30);
   if (!h || std::memcmp(h, kHeader, 16) != 0) return r;
+  r.asf = true;
   const std::int64_t headerEnd = std::int64_t(std::min<std::uint64_t>(AV_RL64(h + 16), std::uint64_t(f.size())));
+  r.packets = headerEnd + kAsfDataHeader;
   const std::uint32_t objects = AV_RL32(h + 24);
   std::int64_t pos = 30;
   std::int64_t ms = -1;
@@ -419,6 +427,7 @@ AsfLength AnalyzeAsf(File& f) {
         const std::uint64_t play = AV_RL64(b + 64) / 10000, preroll = AV_RL64(b + 80);
         if (play > preroll) ms = std::int64_t(std::min<std::uint64_t>(play - preroll, INT64_MAX / 1000000));
       }
+      if (b && AV_RL32(b + 92) == AV_RL32(b + 96)) r.packetSize = AV_RL32(b + 92);
     } else if (std::memcmp(o, kStreamProperties, 16) == 0 && size >= 86 && r.rate == 0) {
       const std::uint8_t* b = f.At(pos, 86);
       if (b && std::memcmp(b + 24, kAudio, 16) == 0) r.rate = int(std::min<std::uint32_t>(AV_RL32(b + 82), INT_MAX));
@@ -428,6 +437,44 @@ AsfLength AnalyzeAsf(File& f) {
   // No WMA goes below 1 kbps: a longer duration than that leaves room for is not believed.
   if (ms > 0) r.ms = ms / 8 <= f.size() ? ms : kAsfUnbelievable;
   return r;
+}
+
+// Where the sound of an ASF file ends, in ms, from the times of its last
+// packets, for a header that gives no duration; -1 when none is found. Only
+// the last stretch of the file is read, whatever its size.
+std::int64_t AsfSoundEndMs(const QString& path, const AsfLength& asf) {
+  FdIo io;
+  if (asf.packets < 0 || io.OpenRead(NativePath(path))) return -1;
+  const std::int64_t size = io.size();
+  AVFormatContext* fmt = avformat_alloc_context();
+  if (!fmt) return -1;
+  fmt->pb = io.io();
+  fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+  const std::string name = NativePath(path);
+  if (avformat_open_input(&fmt, name.c_str(), av_find_input_format("asf"), nullptr) < 0) return -1;
+  std::int64_t endMs = -1;
+  const int idx = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  for (std::int64_t window : {std::int64_t(64 * 1024), std::int64_t(1 << 20)}) {
+    if (idx < 0) break;
+    std::int64_t from = std::max(asf.packets, size - window);
+    // On a packet's first byte, so that nothing in the middle of one is taken for a packet.
+    if (asf.packetSize > 0)
+      from = asf.packets + (from - asf.packets + asf.packetSize - 1) / asf.packetSize * asf.packetSize;
+    if (av_seek_frame(fmt, -1, from, AVSEEK_FLAG_BYTE) < 0) break;
+    const AVStream* st = fmt->streams[idx];
+    AVPacket* pkt = av_packet_alloc();
+    while (pkt && av_read_frame(fmt, pkt) >= 0) {
+      if (pkt->stream_index == idx && pkt->pts != AV_NOPTS_VALUE && pkt->pts >= 0)
+        endMs = std::max(endMs, av_rescale_q(pkt->pts + std::max<std::int64_t>(pkt->duration, 0), st->time_base,
+                                             AVRational{1, 1000}));
+      av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    if (endMs >= 0 || from <= asf.packets) break;
+  }
+  avformat_close_input(&fmt);
+  // As for the header's duration: no WMA goes below 1 kbps.
+  return endMs / 8 <= size ? endMs : -1;
 }
 
 // Any length FFmpeg's header reading gives; none that the file's bytes cannot
@@ -480,7 +527,8 @@ AudioLength Analyze(File& f, const QString& path, bool fastMp3) {
   }
   const AsfLength asf = AnalyzeAsf(f);
   if (asf.ms == kAsfUnbelievable) return {};
-  if (asf.ms >= 0 && asf.rate > 0) return {std::int64_t(double(asf.ms) * asf.rate / 1000 + 0.5), asf.rate};
+  const std::int64_t ms = asf.asf && asf.ms == kAsfNoDuration ? AsfSoundEndMs(path, asf) : asf.ms;
+  if (ms >= 0 && asf.rate > 0) return {std::int64_t(double(ms) * asf.rate / 1000 + 0.5), asf.rate};
   return AnalyzeWithFfmpeg(path, true);
 }
 
@@ -498,7 +546,8 @@ int HeaderDurationMs(const QString& path) {
   if (!f.ok()) return 0;
   const AsfLength asf = AnalyzeAsf(f);
   if (asf.ms == kAsfUnbelievable) return 0;
-  if (asf.ms >= 0) return int(std::min<std::int64_t>(asf.ms, INT_MAX));
+  const std::int64_t ms = asf.asf && asf.ms == kAsfNoDuration ? AsfSoundEndMs(path, asf) : asf.ms;
+  if (ms >= 0) return int(std::min<std::int64_t>(ms, INT_MAX));
   return AnalyzeWithFfmpeg(path, false).DurationMs();
 }
 

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
-#include <fstream>
 #include <future>
 #include <random>
 #include <sstream>
@@ -24,23 +23,6 @@ using namespace media_test;
 namespace {
 
 using Bytes = std::string;
-
-struct IoCount {
-  std::int64_t bytes = 0;  // rchar: bytes read by read and pread
-  std::int64_t calls = 0;  // syscr: read calls
-};
-
-IoCount ProcessReads() {
-  std::ifstream in("/proc/self/io");
-  IoCount c;
-  std::string key;
-  std::int64_t value = 0;
-  while (in >> key >> value) {
-    if (key == "rchar:") c.bytes = value;
-    if (key == "syscr:") c.calls = value;
-  }
-  return c;
-}
 
 Bytes Load(const QString& path) {
   QFile f(path);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
+#include <fstream>
 
 #include "platform/Com.h"
 #include "platform/System.h"
@@ -162,6 +163,18 @@ WavSizes ReadWavSizes(const QString& path) {
     }
   }
   return out;
+}
+
+IoCount ProcessReads() {
+  std::ifstream in("/proc/self/io");
+  IoCount c;
+  std::string key;
+  std::int64_t value = 0;
+  while (in >> key >> value) {
+    if (key == "rchar:") c.bytes = value;
+    if (key == "syscr:") c.calls = value;
+  }
+  return c;
 }
 
 int RunAsNobody(const std::function<int()>& fn) {

@@ -59,6 +59,13 @@ struct WavSizes {
 };
 WavSizes ReadWavSizes(const QString& path);
 
+// The reads this process has made so far (/proc/self/io).
+struct IoCount {
+  std::int64_t bytes = 0;  // rchar: bytes read by read and pread
+  std::int64_t calls = 0;  // syscr: read calls
+};
+IoCount ProcessReads();
+
 // Runs fn in a child process as user nobody (permissions are not checked for
 // root) and returns its exit code.
 int RunAsNobody(const std::function<int()>& fn);
