@@ -13,9 +13,13 @@ extern "C" {
 #include <libavutil/intreadwrite.h>
 }
 
+#include <pulse/sample.h>
+
 #include "engine/media/FileIo.h"
 
 namespace media {
+
+static_assert(kMaxRate == PA_RATE_MAX && kMaxChannels == PA_CHANNELS_MAX, "what the sound server plays");
 
 int AudioLength::DurationMs() const {
   if (rate <= 0 || frames <= 0) return 0;
@@ -145,12 +149,12 @@ AudioLength AnalyzeWav(File& f) {
   // A header may claim more than the file holds (a cut recording).
   const std::int64_t data = std::min<std::int64_t>(w.dataSize, f.size() - w.dataPos);
   const bool pcm = w.tag == 1 || w.tag == 3 || w.tag == 6 || w.tag == 7 || w.tag == 0xFFFE;
-  if (pcm) return {data / w.align, w.rate};
+  if (pcm) return {data / w.align, w.rate, w.channels};
   // Compressed sound: no codec packs more than a few frames into a byte.
   const std::int64_t most = data * 16;
-  if (w.factFrames >= 0 && w.factFrames <= most) return {w.factFrames, w.rate};
+  if (w.factFrames >= 0 && w.factFrames <= most) return {w.factFrames, w.rate, w.channels};
   if (w.byteRate <= 0) return {};
-  return {std::min<std::int64_t>(std::int64_t(double(data) * w.rate / double(w.byteRate)), most), w.rate};
+  return {std::min<std::int64_t>(std::int64_t(double(data) * w.rate / double(w.byteRate)), most), w.rate, w.channels};
 }
 
 // One MPEG audio frame header.
@@ -372,7 +376,7 @@ AudioLength AnalyzeOgg(File& f, const std::uint8_t* head, std::size_t n) {
       if (std::memcmp(&tail[i], "OggS", 4) != 0 || AV_RL32(&tail[i + 14]) != serial) continue;
       const std::int64_t granule = std::int64_t(AV_RL64(&tail[i + 6]));
       if (!PlausibleOggLength(granule, from + std::int64_t(i) + 27)) continue;
-      return {std::max<std::int64_t>(granule - preSkip, 0), rate};
+      return {std::max<std::int64_t>(granule - preSkip, 0), rate, o.channels};
     }
     if (from == 0) break;
   }
@@ -388,6 +392,7 @@ struct AsfLength {
   bool asf = false;  // the file starts with an ASF header
   std::int64_t ms = -1;
   int rate = 0;
+  int channels = 0;
   std::int64_t packets = -1;    // where the first data packet starts
   std::int64_t packetSize = 0;  // 0 when the packets' size varies
 };
@@ -430,7 +435,10 @@ AsfLength AnalyzeAsf(File& f) {
       if (b && AV_RL32(b + 92) == AV_RL32(b + 96)) r.packetSize = AV_RL32(b + 92);
     } else if (std::memcmp(o, kStreamProperties, 16) == 0 && size >= 86 && r.rate == 0) {
       const std::uint8_t* b = f.At(pos, 86);
-      if (b && std::memcmp(b + 24, kAudio, 16) == 0) r.rate = int(std::min<std::uint32_t>(AV_RL32(b + 82), INT_MAX));
+      if (b && std::memcmp(b + 24, kAudio, 16) == 0) {
+        r.channels = AV_RL16(b + 80);
+        r.rate = int(std::min<std::uint32_t>(AV_RL32(b + 82), INT_MAX));
+      }
     }
     pos += std::int64_t(size);
   }
@@ -505,7 +513,7 @@ AudioLength AnalyzeWithFfmpeg(const QString& path, bool streamInfo) {
       else if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0)
         frames = av_rescale(fmt->duration, rate, AV_TIME_BASE);
       if (!PlausibleOggLength(frames, io.size())) frames = 0;
-      result = {frames, rate};
+      result = {frames, rate, st->codecpar->ch_layout.nb_channels};
     }
   }
   avformat_close_input(&fmt);
@@ -528,7 +536,7 @@ AudioLength Analyze(File& f, const QString& path, bool fastMp3) {
   const AsfLength asf = AnalyzeAsf(f);
   if (asf.ms == kAsfUnbelievable) return {};
   const std::int64_t ms = asf.asf && asf.ms == kAsfNoDuration ? AsfSoundEndMs(path, asf) : asf.ms;
-  if (ms >= 0 && asf.rate > 0) return {std::int64_t(double(ms) * asf.rate / 1000 + 0.5), asf.rate};
+  if (ms >= 0 && asf.rate > 0) return {std::int64_t(double(ms) * asf.rate / 1000 + 0.5), asf.rate, asf.channels};
   return AnalyzeWithFfmpeg(path, true);
 }
 
@@ -537,7 +545,7 @@ AudioLength Analyze(File& f, const QString& path, bool fastMp3) {
 AudioLength AnalyzeAudioFile(const QString& path, bool fastMp3) {
   File f(path);
   AudioLength l = Analyze(f, path, fastMp3);
-  if (l.rate <= 0 || l.frames < 0) return {};
+  if (l.frames < 0 || !PlayableFormat(l.rate, l.channels ? l.channels : 1)) return {};
   return l;
 }
 
@@ -546,9 +554,11 @@ int HeaderDurationMs(const QString& path) {
   if (!f.ok()) return 0;
   const AsfLength asf = AnalyzeAsf(f);
   if (asf.ms == kAsfUnbelievable) return 0;
+  if (asf.rate > 0 && !PlayableFormat(asf.rate, asf.channels)) return 0;
   const std::int64_t ms = asf.asf && asf.ms == kAsfNoDuration ? AsfSoundEndMs(path, asf) : asf.ms;
   if (ms >= 0) return int(std::min<std::int64_t>(ms, INT_MAX));
-  return AnalyzeWithFfmpeg(path, false).DurationMs();
+  const AudioLength l = AnalyzeWithFfmpeg(path, false);
+  return PlayableFormat(l.rate, l.channels ? l.channels : 1) ? l.DurationMs() : 0;
 }
 
 bool SoundlessOgg(const QString& path, int& rate, int& channels, int& kbps) {

@@ -52,6 +52,21 @@ constexpr int kPrerollFrames = 20;
 
 std::int64_t ToFrames(std::int64_t ts, AVRational tb, int rate) { return av_rescale_q(ts, tb, AVRational{1, rate}); }
 
+// Channels that no layout places (a count FFmpeg knows no layout for) go to
+// the outputs by turns, the first left, the second right, and so on, each
+// output the mean of its share; swresample mixes only channels it can place.
+bool MixByTurns(SwrContext* swr, const AVChannelLayout& in, int outChannels) {
+  const int n = in.nb_channels;
+  if (in.order != AV_CHANNEL_ORDER_UNSPEC || n <= outChannels) return true;
+  std::vector<double> matrix(std::size_t(outChannels) * std::size_t(n), 0.0);
+  for (int i = 0; i < n; ++i) {
+    const int side = i % outChannels;
+    const int share = (n - side + outChannels - 1) / outChannels;
+    matrix[std::size_t(side) * std::size_t(n) + std::size_t(i)] = 1.0 / share;
+  }
+  return swr_set_matrix(swr, matrix.data(), n) >= 0;
+}
+
 }  // namespace
 
 Decoder::Decoder() = default;
@@ -82,6 +97,7 @@ FileError Decoder::Open(const QString& path) {
   if (e == feNotAudioFile && SoundlessOgg(path, oggRate, oggChannels, oggKbps)) {
     // FFmpeg wants a first sound packet before it takes the headers as read;
     // an OGG without one is open with nothing to read.
+    if (!PlayableFormat(oggRate, oggChannels)) return feCannotDecode;
     s_ = std::make_unique<State>();
     rate_ = oggRate;
     channels_ = std::min(oggChannels, 2);
@@ -148,6 +164,7 @@ FileError Decoder::OpenStream() {
     if (int(i) != s.stream) s.fmt->streams[i]->discard = AVDISCARD_ALL;
   AVCodecParameters* par = s.fmt->streams[s.stream]->codecpar;
   if (par->sample_rate <= 0 || par->ch_layout.nb_channels <= 0) return feNotAudioFile;
+  if (!PlayableFormat(par->sample_rate, par->ch_layout.nb_channels)) return feCannotDecode;
   const AVCodec* codec = avcodec_find_decoder(par->codec_id);
   if (!codec) return feCannotDecode;
   s.dec = avcodec_alloc_context3(codec);
@@ -298,7 +315,7 @@ bool Decoder::DecodeMore() {
         // The rate stays the file's: only the sample format and the channels change.
         if (swr_alloc_set_opts2(&s.swr, &out, AV_SAMPLE_FMT_S16, f->sample_rate, &s.swrIn, AVSampleFormat(f->format),
                                 f->sample_rate, 0, nullptr) < 0 ||
-            swr_init(s.swr) < 0) {
+            !MixByTurns(s.swr, s.swrIn, channels_) || swr_init(s.swr) < 0) {
           av_channel_layout_uninit(&out);
           s.ended = true;
           break;
@@ -375,7 +392,7 @@ void Decoder::Skip(std::int64_t frames) {
 
 void Decoder::Remember(const std::int16_t* values, std::size_t frames) {
   if (pcm_) return;  // PCM seeks straight to the frame
-  const std::size_t keep = std::size_t(kHistorySeconds * rate_) * std::size_t(channels_);
+  const std::size_t keep = std::size_t(kHistorySeconds) * std::size_t(rate_) * std::size_t(channels_);
   if (history_.empty()) historyStart_ = position_;
   history_.insert(history_.end(), values, values + frames * std::size_t(channels_));
   if (history_.size() > 2 * keep) {

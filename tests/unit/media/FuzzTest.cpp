@@ -257,20 +257,6 @@ TEST(Fuzz, SoundFollowedByZerosKeepsItsLength) {
   }
 }
 
-// The standard Ogg page checksum, so that a changed page is still a valid one.
-void MendOggCrc(Bytes& b, std::size_t page) {
-  const std::size_t len = 27 + std::uint8_t(b[page + 26]);
-  std::size_t body = 0;
-  for (std::size_t i = 0; i < std::uint8_t(b[page + 26]); ++i) body += std::uint8_t(b[page + 27 + i]);
-  std::memset(&b[page + 22], 0, 4);
-  std::uint32_t crc = 0;
-  for (std::size_t i = page; i < page + len + body; ++i) {
-    crc ^= std::uint32_t(std::uint8_t(b[i])) << 24;
-    for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-  }
-  for (int k = 0; k < 4; ++k) b[page + 22 + std::size_t(k)] = char(crc >> (8 * k));
-}
-
 struct CountCase {
   const char* seed;
   const char* what;

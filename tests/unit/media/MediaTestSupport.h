@@ -59,6 +59,9 @@ struct WavSizes {
 };
 WavSizes ReadWavSizes(const QString& path);
 
+// Sets the checksum of the Ogg page at page in bytes, so that a changed page is still a valid one.
+void MendOggCrc(std::string& bytes, std::size_t page);
+
 // The reads this process has made so far (/proc/self/io).
 struct IoCount {
   std::int64_t bytes = 0;  // rchar: bytes read by read and pread
