@@ -10,6 +10,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/crc.h>
 #include <libavutil/intreadwrite.h>
 }
 
@@ -360,6 +361,43 @@ OggHead ParseOggHead(const std::uint8_t* head, std::size_t n) {
   return o;
 }
 
+// The Ogg page at pos, when it is one: its version, flags and checksum right.
+// Returns the page's length, 0 when it is none.
+std::int64_t OggPage(File& f, std::int64_t pos) {
+  const std::uint8_t* p = f.At(pos, 27);
+  if (!p || std::memcmp(p, "OggS", 4) != 0 || p[4] != 0 || (p[5] & ~7) != 0) return 0;
+  const int segments = p[26];
+  if (!(p = f.At(pos + 27, std::size_t(segments)))) return 0;
+  std::size_t length = 27 + std::size_t(segments);
+  for (int i = 0; i < segments; ++i) length += p[i];
+  if (!(p = f.At(pos, length))) return 0;
+  // The checksum is over the page with its own field as zeros.
+  static const std::uint8_t kZeros[4] = {};
+  const AVCRC* table = av_crc_get_table(AV_CRC_32_IEEE);
+  std::uint32_t crc = av_crc(table, 0, p, 22);
+  crc = av_crc(table, crc, kZeros, 4);
+  crc = av_crc(table, crc, p + 26, length - 26);
+  return crc == AV_RB32(p + 22) ? std::int64_t(length) : 0;
+}
+
+// Where the header pages of an Ogg file end: at its first page that carries a
+// time (pages of headers carry 0, pages on which no packet ends -1). Big
+// comment headers (a cover picture) take many pages. -1 when a page before it
+// is none (junk, a page changed), which FFmpeg's Ogg reader would search
+// through for the next page at seconds a megabyte.
+constexpr int kMaxOggHeaderPages = 1024;
+std::int64_t OggHeadersEnd(File& f) {
+  std::int64_t pos = 0;
+  for (int pages = 0; pages < kMaxOggHeaderPages && pos < f.size(); ++pages) {
+    const std::int64_t length = OggPage(f, pos);
+    if (!length) return -1;
+    const std::int64_t granule = std::int64_t(AV_RL64(f.At(pos, 27) + 6));
+    if (pos > 0 && granule != 0 && granule != -1) break;
+    pos += length;
+  }
+  return std::min(pos, f.size());
+}
+
 AudioLength AnalyzeOgg(File& f, const std::uint8_t* head, std::size_t n) {
   const OggHead o = ParseOggHead(head, n);
   const std::uint32_t serial = o.serial;
@@ -456,8 +494,8 @@ std::int64_t AsfSoundEndMs(const QString& path, const AsfLength& asf) {
   const std::int64_t size = io.size();
   AVFormatContext* fmt = avformat_alloc_context();
   if (!fmt) return -1;
-  fmt->pb = io.io();
-  fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+  io.Allow(asf.packets + kOpenBytes, kOpenTime);
+  io.AttachTo(fmt);
   const std::string name = NativePath(path);
   if (avformat_open_input(&fmt, name.c_str(), av_find_input_format("asf"), nullptr) < 0) return -1;
   std::int64_t endMs = -1;
@@ -468,6 +506,7 @@ std::int64_t AsfSoundEndMs(const QString& path, const AsfLength& asf) {
     // On a packet's first byte, so that nothing in the middle of one is taken for a packet.
     if (asf.packetSize > 0)
       from = asf.packets + (from - asf.packets + asf.packetSize - 1) / asf.packetSize * asf.packetSize;
+    io.Allow(window + kPacketBytes, kPacketTime);
     if (av_seek_frame(fmt, -1, from, AVSEEK_FLAG_BYTE) < 0) break;
     const AVStream* st = fmt->streams[idx];
     AVPacket* pkt = av_packet_alloc();
@@ -490,11 +529,13 @@ std::int64_t AsfSoundEndMs(const QString& path, const AsfLength& asf) {
 AudioLength AnalyzeWithFfmpeg(const QString& path, bool streamInfo) {
   FdIo io;
   if (io.OpenRead(NativePath(path))) return {};
+  const std::int64_t headers = HeadersEnd(io.fd(), io.size());
+  if (headers < 0) return {};
   io.SetEnd(SoundEnd(io.fd(), io.size()));
+  io.Allow(headers + kOpenBytes, kOpenTime);
   AVFormatContext* fmt = avformat_alloc_context();
   if (!fmt) return {};
-  fmt->pb = io.io();
-  fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+  io.AttachTo(fmt);
   const std::string name = NativePath(path);
   if (avformat_open_input(&fmt, name.c_str(), nullptr, nullptr) < 0) return {};
   AudioLength result;
@@ -526,6 +567,7 @@ AudioLength Analyze(File& f, const QString& path, bool fastMp3) {
   const std::size_t n = f.Read(0, head, sizeof head);
   if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) return AnalyzeWav(f);
   if (n >= 4 && std::memcmp(head, "OggS", 4) == 0) {
+    if (OggHeadersEnd(f) < 0) return {};
     AudioLength ogg = AnalyzeOgg(f, head, n);
     return ogg.rate ? ogg : AnalyzeWithFfmpeg(path, true);
   }
@@ -566,7 +608,7 @@ bool SoundlessOgg(const QString& path, int& rate, int& channels, int& kbps) {
   std::uint8_t head[4096];
   const std::size_t n = f.ok() ? f.Read(0, head, sizeof head) : 0;
   const OggHead o = ParseOggHead(head, n);
-  if (o.rate <= 0 || o.channels <= 0) return false;
+  if (o.rate <= 0 || o.channels <= 0 || OggHeadersEnd(f) < 0) return false;
   const AudioLength l = AnalyzeOgg(f, head, n);
   if (l.rate <= 0 || l.frames != 0) return false;
   rate = o.rate;
@@ -595,6 +637,20 @@ std::int64_t SoundEnd(int fd, std::int64_t size) {
     if (m.pos >= 0) return CountMp3(f, m.h, m.pos, size).end;
   }
   return size;
+}
+
+std::int64_t HeadersEnd(int fd, std::int64_t size) {
+  File f(fd, size);
+  const std::uint8_t* h = f.At(0, 12);
+  if (!h) return 0;
+  if (std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WAVE", 4) == 0)
+    return std::max<std::int64_t>(WalkWav(f).dataPos, 0);
+  if (std::memcmp(h, "OggS", 4) == 0) return OggHeadersEnd(f);
+  // A tag's size is believed only when a frame follows it.
+  if (std::memcmp(h, "ID3", 3) == 0 || (h[0] == 0xFF && (h[1] & 0xE0) == 0xE0))
+    return std::max<std::int64_t>(FindMp3Start(f).pos, 0);
+  const AsfLength asf = AnalyzeAsf(f);
+  return asf.asf ? asf.packets : 0;
 }
 
 }  // namespace media

@@ -40,6 +40,12 @@ int HeaderDurationMs(const QString& path);
 // chunk) or an MP3 (its last frame), so that what follows is never walked;
 // size for anything else.
 std::int64_t SoundEnd(int fd, std::int64_t size);
+// Where the headers of the open file fd of size bytes end and its sound
+// begins (a WAV's data chunk, an MP3's first frame after its tags, an Ogg's
+// first timed page, an ASF's first packet), 0 when that is not known; -1 for
+// an Ogg file whose header pages are broken (or junk that starts like one),
+// which FFmpeg's Ogg reader would search through at seconds a megabyte.
+std::int64_t HeadersEnd(int fd, std::int64_t size);
 // An Ogg file whose headers name a stream but that holds no sound (a
 // recording stopped before its first block): its format.
 bool SoundlessOgg(const QString& path, int& rate, int& channels, int& kbps);

@@ -91,7 +91,7 @@ FileError Decoder::Open(const QString& path) {
   Close();
   formatText_.clear();
   path_ = path;
-  soundEnd_ = -1;
+  soundEnd_ = headersEnd_ = -1;
   FileError e = OpenStream();
   int oggRate = 0, oggChannels = 0, oggKbps = 0;
   if (e == feNotAudioFile && SoundlessOgg(path, oggRate, oggChannels, oggKbps)) {
@@ -145,12 +145,17 @@ FileError Decoder::OpenStream() {
   int err = s.io.OpenRead(NativePath(path_));
   if (err) return ReadOpenError(err);
   // What lies after the sound (zeros, garbage) stays out of FFmpeg's sight.
-  if (soundEnd_ < 0) soundEnd_ = SoundEnd(s.io.fd(), s.io.size());
+  if (soundEnd_ < 0) {
+    soundEnd_ = SoundEnd(s.io.fd(), s.io.size());
+    headersEnd_ = HeadersEnd(s.io.fd(), s.io.size());
+  }
+  if (headersEnd_ < 0) return feNotAudioFile;
   s.io.SetEnd(soundEnd_);
+  // Finding the streams may read the headers and a little more.
+  s.io.Allow(headersEnd_ + kOpenBytes, kOpenTime);
   s.fmt = avformat_alloc_context();
   if (!s.fmt) return feNotAudioFile;
-  s.fmt->pb = s.io.io();
-  s.fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+  s.io.AttachTo(s.fmt);
   const std::string name = NativePath(path_);
   if (avformat_open_input(&s.fmt, name.c_str(), nullptr, nullptr) < 0) {
     s.fmt = nullptr;  // freed by FFmpeg
@@ -192,8 +197,10 @@ std::int64_t Decoder::CountFrames() {
     std::int64_t raw = 0, endDiscard = 0;
     index_.clear();
     startSkip_ = 0;
+    s.io.Allow(kPacketBytes, kPacketTime);
     while (av_read_frame(s.fmt, s.pkt) >= 0) {
       if (s.pkt->stream_index == s.stream) {
+        s.io.Allow(kPacketBytes, kPacketTime);
         if (s.pkt->pos >= 0 && (index_.empty() || s.pkt->pos > index_.back().pos)) index_.push_back({s.pkt->pos, raw});
         raw += s.pkt->duration > 0 ? ToFrames(s.pkt->duration, st->time_base, rate_) : 0;
         size_t size = 0;
@@ -258,6 +265,8 @@ bool Decoder::DecodeMore() {
   pending_.clear();
   pendingPos_ = 0;
   int errors = 0;
+  // A stretch that gives no sound (junk the demuxer walks slowly) ends the stream.
+  s.io.Allow(kPacketBytes, kPacketTime);
   while (!s.ended) {
     int r = avcodec_receive_frame(s.dec, s.frame);
     if (r == AVERROR(EAGAIN)) {
@@ -272,6 +281,7 @@ bool Decoder::DecodeMore() {
         continue;
       }
       if (s.pkt->stream_index == s.stream) {
+        s.io.Allow(kPacketBytes, kPacketTime);
         if (!index_.empty()) {
           // The packet's exact place in the stream, which the decoded frame
           // carries on: the demuxer's own times are estimates after a jump.
@@ -404,6 +414,7 @@ void Decoder::Remember(const std::int16_t* values, std::size_t frames) {
 
 std::int64_t Decoder::Seek(std::int64_t frame) {
   if (!s_) return 0;
+  s_->io.Allow(kPacketBytes, kPacketTime);
   frame = std::clamp<std::int64_t>(frame, 0, length_);
   if (frame == position_) return position_;
   if (frame < position_ && frame >= historyStart_ && !history_.empty()) {

@@ -1,10 +1,13 @@
-// Files whose headers would size the readers' work: a sample rate or channel
-// count the program cannot play. Each is answered at a bounded cost, measured
-// by the process's own counters: the bytes it reads (/proc/self/io) and the
-// growth of its peak resident memory (VmHWM, brought down to what is resident
-// before each step through /proc/self/clear_refs).
+// Files that would make the readers' work grow without bound: a sample rate
+// or channel count the program cannot play, and junk that FFmpeg's readers
+// walk slowly. Each is answered at a bounded cost, measured by the process's
+// own counters: the bytes it reads (/proc/self/io) and the growth of its peak
+// resident memory (VmHWM, brought down to what is resident before each step
+// through /proc/self/clear_refs). Real files beside them, long ones and ones
+// with big headers, keep their exact lengths.
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <climits>
@@ -143,6 +146,17 @@ void WarmUp(Controls& c) {
   c.file->CloseFile();
 }
 
+// Each case with a folder of its own and the controls ready, their codecs loaded.
+template <typename Case>
+class CaseTest : public testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override { WarmUp(controls); }
+  QString PathFor(const char* ext) const { return dir.filePath(QString("file.") + ext); }
+
+  QTemporaryDir dir;
+  Controls controls;
+};
+
 struct FormatCase {
   const char* name;
   Bytes (*make)();
@@ -169,7 +183,7 @@ const FormatCase kFormats[] = {
 
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
-class HeaderFormat : public testing::TestWithParam<FormatCase> {};
+class HeaderFormat : public CaseTest<FormatCase> {};
 
 // A rate or channel count outside what the program plays and converts makes
 // the file one that does not open, as other bad files, at a cost bounded by
@@ -177,13 +191,10 @@ class HeaderFormat : public testing::TestWithParam<FormatCase> {};
 // million values a block); those inside it play whole.
 TEST_P(HeaderFormat, OutsideWhatThePlayerTakesIsRefusedAtOpen) {
   const FormatCase c = GetParam();
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QString("format.") + c.ext);
+  const QString path = PathFor(c.ext);
   const Bytes bytes = c.make();
   ASSERT_FALSE(bytes.empty());
   Save(path, bytes);
-  Controls controls;
-  WarmUp(controls);
   for (const Step& step : kSteps) {
     const Cost cost = CostOf([&] { (controls.*step.run)(path); });
     EXPECT_LE(cost.bytes, std::int64_t(bytes.size()) * 3 + (1 << 20)) << step.name;
@@ -237,5 +248,182 @@ TEST(HeaderFormat, ChannelsWithoutALayoutAreMixedByTurns) {
 
 INSTANTIATE_TEST_SUITE_P(RatesAndChannels, HeaderFormat, testing::ValuesIn(kFormats),
                          [](const testing::TestParamInfo<FormatCase>& tested) { return tested.param.name; });
+
+// Makes the file size bytes long: the rest is a hole that reads as zeros.
+bool Extend(const QString& path, std::int64_t size) {
+  QFile f(path);
+  return f.open(QIODevice::ReadWrite) && f.resize(size);
+}
+
+constexpr std::int64_t kGiB = std::int64_t(1) << 30;
+
+bool RepeatedOggS(const QString& path) {
+  Bytes b;
+  for (int i = 0; i < (1 << 20); ++i) b += "OggS";
+  Save(path, b);
+  return true;
+}
+
+// What a download tool leaves while a download is incomplete.
+bool Zeros(const QString& path, std::int64_t size) {
+  Save(path, {});
+  return Extend(path, size);
+}
+
+// A LIST chunk whose size runs past the end of the file, before the sound.
+bool WavWithCorruptListSize(const QString& path) {
+  const Bytes wav = Wav(44100, 2, 4 * 44100);
+  const std::size_t data = wav.find("data");
+  Save(path, wav.substr(0, data) + "LIST" + Le32(0xFFFFFFF0u) + "INFO" + wav.substr(data));
+  return Extend(path, 4 * kGiB);
+}
+
+struct JunkCase {
+  const char* name;
+  const char* ext;
+  bool (*make)(const QString& path);
+  std::int64_t maxBytes;  // read by one step
+};
+
+void PrintTo(const JunkCase& c, std::ostream* os) { *os << c.name; }
+
+const JunkCase kJunk[] = {
+    // FFmpeg's Ogg reader tries a page at each of its marks, at 4 s a megabyte.
+    {"RepeatedOggS4MB", "ogg", RepeatedOggS, 256 << 10},
+    {"ZeroMp3Of400MB", "mp3", [](const QString& p) { return Zeros(p, 400 << 20); }, 16 << 20},
+    {"ZeroMp3Of4GiB", "mp3", [](const QString& p) { return Zeros(p, 4 * kGiB); }, 16 << 20},
+    {"Wav4GiBWithCorruptListSize", "wav", WavWithCorruptListSize, 16 << 20},
+};
+
+class Junk : public CaseTest<JunkCase> {};
+
+// Listing, Play and a conversion each get their answer, an error and no
+// length, within a few megabytes read and 200 MB, however big the file.
+TEST_P(Junk, IsAnsweredWithinBoundedReadsAndMemory) {
+  const JunkCase c = GetParam();
+  const QString path = PathFor(c.ext);
+  ASSERT_TRUE(c.make(path));
+  for (const Step& step : kSteps) {
+    const Cost cost = CostOf([&] { (controls.*step.run)(path); });
+    EXPECT_LE(cost.bytes, c.maxBytes) << step.name;
+    EXPECT_LE(cost.peakKb, 200 * 1024) << step.name;
+    EXPECT_EQ(controls.info->DurationMs(), 0) << step.name;
+    if (step.run == &Controls::List) {
+      EXPECT_EQ(controls.wma->DurationMs(), 0) << step.name;
+    } else {
+      EXPECT_NE(controls.file->LastFileError(), 0u) << step.name;
+      EXPECT_EQ(controls.framesRead, 0) << step.name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Junk, testing::ValuesIn(kJunk),
+                         [](const testing::TestParamInfo<JunkCase>& tested) { return tested.param.name; });
+
+bool Ffmpeg(const QStringList& args) {
+  QProcess p;
+  p.start("ffmpeg", QStringList{"-nostdin", "-v", "error", "-y"} + args);
+  return p.waitForFinished(300000) && p.exitCode() == 0;
+}
+
+// Ten minutes at 22.05 kHz mono, more bytes than finding streams or a
+// stretch without sound may cost.
+const QString kTenMinutes = "sine=f=440:r=22050:d=600";
+const QString kTenMinutesOfNoise = "anoisesrc=r=22050:d=600:a=0.5:seed=5";
+
+// An ID3v2 tag of 6 MB (a private frame of noise, as a cover picture would be) before a real MP3.
+bool Mp3With6MBTag(const QString& path) {
+  QFile mp3(FixtureFolder() + "/foreign/mp3_22050_mono.mp3");
+  if (!mp3.open(QIODevice::ReadOnly)) return false;
+  Bytes frame = Bytes("x\0", 2);
+  for (std::uint32_t v = 1; frame.size() < 6000000; v = v * 1103515245u + 12345u) frame += char(v >> 24);
+  Bytes size(4, '\0');
+  qToBigEndian(std::uint32_t(frame.size()), size.data());
+  frame = "PRIV" + size + Bytes(2, '\0') + frame;
+  Bytes synchsafe(4, '\0');
+  for (int i = 0; i < 4; ++i) synchsafe[std::size_t(i)] = char((frame.size() >> (7 * (3 - i))) & 0x7F);
+  Save(path, Bytes("ID3\x03\0\0", 6) + synchsafe + frame + mp3.readAll().toStdString());
+  return true;
+}
+
+// A LIST chunk of 6 MB of text before the sound.
+bool WavWith6MBList(const QString& path) {
+  QFile wav(FixtureFolder() + "/foreign/wav16_44100_stereo.wav");
+  if (!wav.open(QIODevice::ReadOnly)) return false;
+  const Bytes b = wav.readAll().toStdString();
+  const std::size_t data = b.find("data");
+  const Bytes comment(6000000, 'a');
+  const Bytes info = "INFO" + ("ICMT" + Le32(std::uint32_t(comment.size())) + comment);
+  Bytes out = b.substr(0, data) + "LIST" + Le32(std::uint32_t(info.size())) + info + b.substr(data);
+  qToLittleEndian(std::uint32_t(out.size() - 8), &out[4]);
+  Save(path, out);
+  return true;
+}
+
+// A comment header of 6 MB (a cover picture's worth) in a real Ogg Vorbis file.
+bool OggWith6MBComment(const QString& path) {
+  const QString meta = path + ".txt";
+  Save(meta, ";FFMETADATA1\ncomment=" + Bytes(6000000, 'a') + "\n");
+  return Ffmpeg({"-i", FixtureFolder() + "/foreign/ogg_48000_stereo.ogg", "-i", meta, "-map", "0", "-map_metadata:s:a",
+                 "1:g", "-c", "copy", path});
+}
+
+struct RealCase {
+  const char* name;
+  const char* ext;
+  bool (*make)(const QString& path);
+  std::int64_t slack;  // frames the decoded length may differ from ffmpeg's by (encoder padding)
+};
+
+void PrintTo(const RealCase& c, std::ostream* os) { *os << c.name; }
+
+const RealCase kReal[] = {
+    {"TenMinuteMp3", "mp3",
+     [](const QString& p) {
+       return Ffmpeg({"-f", "lavfi", "-i", kTenMinutes, "-c:a", "libmp3lame", "-b:a", "160k", p});
+     },
+     0},
+    // Without a length tag its frames are counted to the last.
+    {"TenMinuteMp3WithoutTag", "mp3",
+     [](const QString& p) {
+       return Ffmpeg({"-f", "lavfi", "-i", kTenMinutes, "-c:a", "libmp3lame", "-b:a", "160k", "-write_xing", "0", p});
+     },
+     3 * 1152},
+    {"TenMinuteOgg", "ogg",
+     [](const QString& p) {
+       return Ffmpeg({"-f", "lavfi", "-i", kTenMinutesOfNoise, "-c:a", "libvorbis", "-q:a", "10", p});
+     },
+     0},
+    {"Mp3With6MBTag", "mp3", Mp3With6MBTag, 0},
+    {"WavWith6MBList", "wav", WavWith6MBList, 0},
+    {"OggWith6MBComment", "ogg", OggWith6MBComment, 0},
+};
+
+class RealFile : public CaseTest<RealCase> {};
+
+// What bounds the work on junk leaves real files whole: their length, and
+// all of their sound read to the end, as ffmpeg decodes it.
+TEST_P(RealFile, KeepsItsExactLengthAndAllOfItsSound) {
+  const RealCase c = GetParam();
+  const QString path = PathFor(c.ext);
+  ASSERT_TRUE(c.make(path));
+  const std::int64_t expected = std::int64_t(DecodeWithFfmpeg(path, 1).size());
+  ASSERT_GT(expected, 0);
+  for (const Step& step : kSteps) {
+    const Cost cost = CostOf([&] { (controls.*step.run)(path); });
+    EXPECT_LE(cost.peakKb, 200 * 1024) << step.name;
+    EXPECT_NEAR(controls.info->SampleLength(), expected, c.slack) << step.name;
+    if (step.run == &Controls::List) continue;
+    EXPECT_EQ(controls.file->LastFileError(), 0u) << step.name;
+    EXPECT_NEAR(controls.file->SampleLength(), expected, c.slack) << step.name;
+  }
+  const int channels = controls.file->StreamFormat().second;
+  const std::int64_t length = controls.file->SampleLength();
+  controls.file->SeekSample(0, 3);
+  EXPECT_EQ(std::int64_t(ReadAll(*controls.file).size()) / std::max(channels, 1), length);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RealFile, testing::ValuesIn(kReal),
+                         [](const testing::TestParamInfo<RealCase>& tested) { return tested.param.name; });
 
 }  // namespace
