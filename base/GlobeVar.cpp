@@ -33,20 +33,6 @@ void GlobeVarFinalize() {
   TScheduleList().swap(TGlobeVar.FSchedules);
 }
 
-bool ScheduleAppliesOn(const TScheduleItem& e, int Year, int Month, int Day, int DayOfWeek) {
-  const int d = e.Day, m = e.Month, y = e.Year, w = e.DayOfWeek;
-  if (w != 0) return d == 0 && m == 0 && y == 0 && w == DayOfWeek;  // weekly
-  if (d == 0) return m == 0 && y == 0;                              // every day
-  if (d != Day) return false;
-  if (m == 0) return y == 0;  // monthly
-  if (m != Month) return false;
-  return y == 0 || y == Year;  // yearly, or one date
-}
-
-bool ScheduleAppliesOn(const TScheduleItem& Item, const QDate& Date) {
-  return ScheduleAppliesOn(Item, Date.year(), Date.month(), Date.day(), Date.dayOfWeek());
-}
-
 // ---- Text routines ----------------------------------------------------------
 
 QString Trim(const QString& S) {

@@ -21,7 +21,7 @@ struct THotkey {
 };
 
 // One entry of the recorder's schedule. Date fields of 0 take no part in the
-// recurrence (see ScheduleAppliesOn).
+// recurrence (see ScheduleKindOf in ScheduleCheck.h).
 struct TScheduleItem {
   bool Use = false;
   std::uint8_t StartH = 0, StartM = 0, StartS = 0;
@@ -33,12 +33,6 @@ struct TScheduleItem {
 };
 
 using TScheduleList = std::vector<TScheduleItem>;
-
-// True when the entry applies on the date: every day; one date; weekly on a day
-// of the week; monthly on a day; yearly on a day and month. Every other mix of
-// date fields applies on no day.
-bool ScheduleAppliesOn(const TScheduleItem& Item, int Year, int Month, int Day, int DayOfWeek);
-bool ScheduleAppliesOn(const TScheduleItem& Item, const QDate& Date);
 
 struct TGlobeVarState {
   QString FSettingsFileName;

@@ -1,5 +1,29 @@
 #include "base/ScheduleCheck.h"
 
+TScheduleKind ScheduleKindOf(const TScheduleItem& Item) {
+  const bool d = Item.Day != 0, m = Item.Month != 0, y = Item.Year != 0, w = Item.DayOfWeek != 0;
+  if (w) return d || m || y ? TScheduleKind::NoDay : TScheduleKind::Weekly;
+  if (!d) return m || y ? TScheduleKind::NoDay : TScheduleKind::EveryDay;
+  if (!m) return y ? TScheduleKind::NoDay : TScheduleKind::Monthly;
+  return y ? TScheduleKind::OneDate : TScheduleKind::Yearly;
+}
+
+bool ScheduleAppliesOn(const TScheduleItem& Item, int Year, int Month, int Day, int DayOfWeek) {
+  switch (ScheduleKindOf(Item)) {
+    case TScheduleKind::EveryDay: return true;
+    case TScheduleKind::OneDate: return Item.Day == Day && Item.Month == Month && Item.Year == Year;
+    case TScheduleKind::Weekly: return Item.DayOfWeek == DayOfWeek;
+    case TScheduleKind::Monthly: return Item.Day == Day;
+    case TScheduleKind::Yearly: return Item.Day == Day && Item.Month == Month;
+    case TScheduleKind::NoDay: break;
+  }
+  return false;
+}
+
+bool ScheduleAppliesOn(const TScheduleItem& Item, const QDate& Date) {
+  return ScheduleAppliesOn(Item, Date.year(), Date.month(), Date.day(), Date.dayOfWeek());
+}
+
 void RunScheduleTick(const QDateTime& Now, const TScheduleList& Schedules, const TScheduleActions& Actions) {
   if (Schedules.empty()) return;
   const QDate date = Now.date();

@@ -9,9 +9,9 @@
 #include <QToolButton>
 
 #include "base/GlobeVar.h"
+#include "base/MainImages.h"
 #include "platform/Application.h"
 #include "platform/Com.h"
-#include "platform/skin/MainImages.h"
 #include "platform/skin/SkinWindow.h"
 #include "player/Convertor.h"
 #include "player/PlayList.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/GlobeVar.h"
+#include "base/Help.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/FolderReader.h"

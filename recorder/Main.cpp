@@ -14,13 +14,14 @@
 
 #include "base/Confirm.h"
 #include "base/GlobeVar.h"
+#include "base/Help.h"
+#include "base/MainImages.h"
 #include "base/ScheduleCheck.h"
 #include "platform/Application.h"
 #include "platform/Com.h"
 #include "platform/KeyState.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
-#include "platform/skin/MainImages.h"
 #include "platform/skin/SkinWindow.h"
 
 TfrmMain* frmMain = nullptr;

@@ -6,15 +6,17 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/Application.h"
 #include "platform/Exception.h"
@@ -23,8 +25,9 @@
 #include "platform/skin/SkinWindow.h"
 #include "platform/skin/UpDown.h"
 #include "settings/PathSelect.h"
+#include "settings/ScheduleFile.h"
+#include "settings/ScheduleText.h"
 #include "settings/SetTime.h"
-#include "settings/SettingKeys.h"
 
 TfrmOptions* frmOptions = nullptr;
 
@@ -41,14 +44,6 @@ const char InvalidFileNameChars[9] = {'\\', '/', ':', '*', '?', '"', '<', '>', '
 
 namespace {
 
-const char* const kWeekDays[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                 "July",    "August",   "September", "October", "November", "December"};
-
-const QString kOutputPath = QStringLiteral("OutputPath");
-const QString kMail = QStringLiteral("Mail");
-const QString kSchedule = QStringLiteral("Schedule");
-
 [[noreturn]] void notAnInteger(const QString& text) {
   throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(text));
 }
@@ -61,8 +56,6 @@ std::int32_t numberOfItem(const QComboBox* box, int unitLength) {
   return value;
 }
 
-bool chooseDesignItems(TfrmOptions& d);
-
 std::int32_t channelsOfItem(const QComboBox* box) { return box->currentText() == QLatin1String("Stereo") ? 2 : 1; }
 
 // The memo's whole text with its lines joined by CR LF.
@@ -74,26 +67,6 @@ QString memoText(const QPlainTextEdit* memo) {
 void setMemoText(QPlainTextEdit* memo, QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
   memo->setPlainText(text);
-}
-
-QString hexOfBytes(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
-
-// Pairs of hex digits, either case; reading stops at the first pair that is none.
-QByteArray bytesOfHex(const QString& text) {
-  QByteArray bytes;
-  auto digit = [](QChar c) -> int {
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    return -1;
-  };
-  for (qsizetype i = 0; i + 1 < text.size(); i += 2) {
-    const int hi = digit(text[i]), lo = digit(text[i + 1]);
-    if (hi < 0 || lo < 0) break;
-    bytes.append(char(hi * 16 + lo));
-  }
-  return bytes;
 }
 
 // Creates an empty file of a new name in the folder and removes it again. A name
@@ -119,36 +92,116 @@ void enable(bool on, std::initializer_list<QWidget*> widgets) {
   for (QWidget* w : widgets) w->setEnabled(on);
 }
 
-// The entry's field of a schedule key, cut to the field's width.
-template <typename T>
-T lowBits(int v) {
-  return T(std::uint32_t(v));
+using V = TSettingsValues;
+
+// One setting's control: how it shows a value and gives it back.
+struct TSettingControl {
+  TSettingField Field;
+  std::function<void(const V&)> Show;
+  std::function<void(V&)> Take;
+  QComboBox* List = nullptr;
+  TSettingSection Section = TSettingSection::OutputFormat;
+};
+
+TSettingControl control(int V::*f, QComboBox* c) {
+  return {f, [=](const V& v) { c->setCurrentIndex(v.*f); }, [=](V& v) { v.*f = c->currentIndex(); }, c};
+}
+TSettingControl control(bool V::*f, TsuiCheckBox* c) {
+  return {f, [=](const V& v) { c->setChecked(v.*f); }, [=](V& v) { v.*f = c->isChecked(); }};
+}
+TSettingControl control(int V::*f, TUpDown* c) {
+  return {f, [=](const V& v) { c->setPosition(v.*f); }, [=](V& v) { v.*f = c->Position(); }};
+}
+TSettingControl control(QString V::*f, QLineEdit* c) {
+  return {f, [=](const V& v) { c->setText(v.*f); }, [=](V& v) { v.*f = c->text(); }};
+}
+TSettingControl control(QString V::*f, QPlainTextEdit* c) {
+  return {f, [=](const V& v) { setMemoText(c, v.*f); }, [=](V& v) { v.*f = memoText(c); }};
+}
+// A radio pair holds the state of its first radio; the second gets the opposite.
+TSettingControl control(bool V::*f, TsuiRadioButton* first, TsuiRadioButton* second) {
+  return {f,
+          [=](const V& v) {
+            first->setChecked(v.*f);
+            second->setChecked(!first->isChecked());
+          },
+          [=](V& v) { v.*f = first->isChecked(); }};
+}
+
+// Every key's control, in the order of the keys.
+std::vector<TSettingControl> settingControls(TfrmOptions& d) {
+  std::vector<TSettingControl> controls = {
+      control(&V::WavFreq, d.cboxWavFreq),
+      control(&V::WavChannels, d.cboxWavChannels),
+      control(&V::WavSampleRate, d.cboxWavSampleRate),
+      control(&V::MP3Freq, d.cboxMP3Freq),
+      control(&V::MP3Channels, d.cboxMP3Channels),
+      control(&V::MP3EncoderQuality, d.cboxMP3EncoderQuality),
+      control(&V::MP3BitRate, d.cboxMP3BitRate),
+      control(&V::MP3MaxBitRate, d.cboxMP3MaxBitRate),
+      control(&V::MP3VBRQuality, d.cboxMP3VBRQuality),
+      control(&V::MP3VBRHeader, d.cboxVBRHeader),
+      control(&V::MP3VBREnable, d.cboxVBREnable),
+      control(&V::OggFreq, d.cboxOggFreq),
+      control(&V::OggChannels, d.cboxOggChannels),
+      control(&V::OggBitRate, d.cboxOggBitRate),
+      control(&V::WmaFormat, d.cboxWmaFormat),
+      control(&V::StartPreHotKey1, d.comboxStartPre1),
+      control(&V::StartHotKey1, d.comboxStart1),
+      control(&V::StartPreHotKey2, d.comboxStartPre2),
+      control(&V::StartHotKey2, d.comboxStart2),
+      control(&V::StopPreHotKey1, d.comboxStopPre1),
+      control(&V::StopHotKey1, d.comboxStop1),
+      control(&V::StopPreHotKey2, d.comboxStopPre2),
+      control(&V::StopHotKey2, d.comboxStop2),
+      control(&V::StartUse1, d.cboxStart1),
+      control(&V::StartUse2, d.cboxStart2),
+      control(&V::StopUse1, d.cboxStop1),
+      control(&V::StopUse2, d.cboxStop2),
+      control(&V::VolumeLevel, d.udVolumeLevel),
+      control(&V::VolumeTime, d.udVolumeTime),
+      control(&V::TimeMinute, d.udStopMinute),
+      control(&V::TimeSecond, d.udStopSecond),
+      control(&V::VolumeStop, d.cboxStopVolume),
+      control(&V::TimeStop, d.cboxStopTime),
+      control(&V::OutputPath, d.edOutputPath),
+      control(&V::PreName, d.edPreName),
+      control(&V::PosName, d.edPosName),
+      control(&V::UseDate, d.cboxUseDate),
+      control(&V::AddNew, d.rbAddNew, d.rbOverwrite),
+      control(&V::ConvertOutputPath, d.edConvertOutputPath),
+      control(&V::ConvertSaveToAppointed, d.rbSaveToAppointed, d.rbSaveToOriginal),
+      control(&V::ConvertAddNew, d.rbConvertAddNew, d.rbConvertOverwrite),
+      control(&V::Subject, d.edSubject),
+      control(&V::Body, d.memoBody),
+  };
+  // Put into the order of the keys, each with its key's section.
+  std::vector<TSettingControl> ordered;
+  for (const TSettingKey& k : SettingKeys()) {
+    const auto it = std::find_if(controls.begin(), controls.end(), [&](const auto& c) { return c.Field == k.Field; });
+    if (it == controls.end()) throw std::logic_error(std::string("no control for the setting ") + k.Name);
+    ordered.push_back(*it);
+    ordered.back().Section = k.Section;
+  }
+  if (ordered.size() != controls.size()) throw std::logic_error("a setting control without a key");
+  return ordered;
+}
+
+// Each list left without a chosen item takes its default item; true when one of
+// them is a list whose item text gives a number.
+bool chooseDesignItems(TfrmOptions& d) {
+  const QComboBox* numbers[] = {d.cboxWavFreq, d.cboxWavSampleRate, d.cboxOggFreq, d.cboxOggBitRate};
+  const TSettingsValues defaults = DefaultSettings();
+  bool number = false;
+  for (const TSettingControl& c : settingControls(d)) {
+    if (!c.List || c.List->currentIndex() >= 0) continue;
+    number = number || std::find(std::begin(numbers), std::end(numbers), c.List) != std::end(numbers);
+    c.Show(defaults);
+  }
+  return number;
 }
 
 }  // namespace
-
-QString ScheduleTimeText(std::uint8_t H, std::uint8_t M, std::uint8_t S) {
-  return ZeroPad(H, 2) + QLatin1Char(':') + ZeroPad(M, 2) + QLatin1Char(':') + ZeroPad(S, 2);
-}
-
-QString ScheduleTagText(const TScheduleItem& Item) {
-  const int y = Item.Year, m = Item.Month, d = Item.Day, w = Item.DayOfWeek;
-  if (y == 0 && m == 0 && d == 0 && w == 0) return QStringLiteral("Every day");
-  if (y != 0 && m != 0 && d != 0 && w == 0) {
-    // A date that is no calendar date has no text to show.
-    const QDate date(y, m, d);
-    if (!date.isValid()) return QString();
-    return QStringLiteral("Special date: ") + QLocale::system().toString(date, QLocale::ShortFormat);
-  }
-  if (y == 0 && m == 0 && d == 0) {
-    if (w <= 7) return QStringLiteral("Every week: ") + QLatin1String(kWeekDays[w - 1]);
-    return QString();
-  }
-  if (y == 0 && m == 0 && d != 0 && w == 0) return QStringLiteral("Every month: ") + QString::number(d);
-  if (y == 0 && m >= 1 && m <= 12 && d != 0 && w == 0)
-    return QStringLiteral("Every year: ") + QLatin1String(kMonths[m - 1]) + QLatin1Char(' ') + QString::number(d);
-  return QString();
-}
 
 TfrmOptions::TfrmOptions(QWidget* parent) : TForm(parent) {
   BuildLayout();
@@ -297,104 +350,39 @@ void TfrmOptions::FormClose() {
   if (!FOkPressed) RestoreSettings();
 }
 
-void TfrmOptions::SnapshotSettings() {
-  TOptionsSnapshot& s = FSnapshot;
-  s.WavFreq = cboxWavFreq->currentIndex();
-  s.WavChannels = cboxWavChannels->currentIndex();
-  s.WavSampleRate = cboxWavSampleRate->currentIndex();
-  s.MP3Freq = cboxMP3Freq->currentIndex();
-  s.MP3Channels = cboxMP3Channels->currentIndex();
-  s.MP3EncoderQuality = cboxMP3EncoderQuality->currentIndex();
-  s.MP3BitRate = cboxMP3BitRate->currentIndex();
-  s.MP3MaxBitRate = cboxMP3MaxBitRate->currentIndex();
-  s.MP3VBRQuality = cboxMP3VBRQuality->currentIndex();
-  s.VBRHeader = cboxVBRHeader->isChecked();
-  s.VBREnable = cboxVBREnable->isChecked();
-  s.OggFreq = cboxOggFreq->currentIndex();
-  s.OggChannels = cboxOggChannels->currentIndex();
-  s.OggBitRate = cboxOggBitRate->currentIndex();
-  s.WmaFormat = cboxWmaFormat->currentIndex();
-  s.StartPre1 = comboxStartPre1->currentIndex();
-  s.Start1 = comboxStart1->currentIndex();
-  s.StartPre2 = comboxStartPre2->currentIndex();
-  s.Start2 = comboxStart2->currentIndex();
-  s.StopPre1 = comboxStopPre1->currentIndex();
-  s.Stop1 = comboxStop1->currentIndex();
-  s.StopPre2 = comboxStopPre2->currentIndex();
-  s.Stop2 = comboxStop2->currentIndex();
-  s.StartUse1 = cboxStart1->isChecked();
-  s.StartUse2 = cboxStart2->isChecked();
-  s.StopUse1 = cboxStop1->isChecked();
-  s.StopUse2 = cboxStop2->isChecked();
-  s.Schedule = FWorkingSchedule;
-  s.VolumeLevel = udVolumeLevel->Position();
-  s.VolumeTime = udVolumeTime->Position();
-  s.StopMinute = udStopMinute->Position();
-  s.StopSecond = udStopSecond->Position();
-  s.StopVolume = cboxStopVolume->isChecked();
-  s.StopTime = cboxStopTime->isChecked();
-  s.OutputPath = edOutputPath->text();
-  s.PreName = edPreName->text();
-  s.PosName = edPosName->text();
-  s.UseDate = cboxUseDate->isChecked();
-  s.Overwrite = !rbAddNew->isChecked();
-  s.SaveToOriginal = !rbSaveToAppointed->isChecked();
-  s.ConvertOutputPath = edConvertOutputPath->text();
-  s.ConvertOverwrite = !rbConvertAddNew->isChecked();
-  s.Subject = edSubject->text();
-  s.Body = memoText(memoBody);
-}
+void TfrmOptions::SnapshotSettings() { FSnapshot = {SettingsOfControls(), FWorkingSchedule}; }
 
 void TfrmOptions::RestoreSettings() {
-  const TOptionsSnapshot& s = FSnapshot;
-  cboxWavFreq->setCurrentIndex(s.WavFreq);
-  cboxWavChannels->setCurrentIndex(s.WavChannels);
-  cboxWavSampleRate->setCurrentIndex(s.WavSampleRate);
-  cboxMP3Freq->setCurrentIndex(s.MP3Freq);
-  cboxMP3Channels->setCurrentIndex(s.MP3Channels);
-  cboxMP3EncoderQuality->setCurrentIndex(s.MP3EncoderQuality);
-  cboxMP3BitRate->setCurrentIndex(s.MP3BitRate);
-  cboxMP3MaxBitRate->setCurrentIndex(s.MP3MaxBitRate);
-  cboxMP3VBRQuality->setCurrentIndex(s.MP3VBRQuality);
-  cboxVBRHeader->setChecked(s.VBRHeader);
-  cboxVBREnable->setChecked(s.VBREnable);
+  ShowSettings(FSnapshot.Settings, [this] {
+    FWorkingSchedule = FSnapshot.Schedule;
+    RebuildScheduleRows();
+  });
+}
+
+TSettingsValues TfrmOptions::SettingsOfControls() {
+  TSettingsValues values;
+  for (const TSettingControl& c : settingControls(*this)) c.Take(values);
+  return values;
+}
+
+// Check boxes whose state changes run their click handlers on the way, so the
+// two automatic stops exclude each other here too; the updaters make the
+// enabled states right also where no state changed.
+void TfrmOptions::ShowSettings(const TSettingsValues& Values, const std::function<void()>& ShowSchedule) {
+  const std::vector<TSettingControl> controls = settingControls(*this);
+  auto show = [&](TSettingSection section) {
+    for (const TSettingControl& c : controls)
+      if (c.Section == section) c.Show(Values);
+  };
+  show(TSettingSection::OutputFormat);
   UpdateVbrControls();
-  cboxOggFreq->setCurrentIndex(s.OggFreq);
-  cboxOggChannels->setCurrentIndex(s.OggChannels);
-  cboxOggBitRate->setCurrentIndex(s.OggBitRate);
-  cboxWmaFormat->setCurrentIndex(s.WmaFormat);
-  comboxStartPre1->setCurrentIndex(s.StartPre1);
-  comboxStart1->setCurrentIndex(s.Start1);
-  comboxStartPre2->setCurrentIndex(s.StartPre2);
-  comboxStart2->setCurrentIndex(s.Start2);
-  comboxStopPre1->setCurrentIndex(s.StopPre1);
-  comboxStop1->setCurrentIndex(s.Stop1);
-  comboxStopPre2->setCurrentIndex(s.StopPre2);
-  comboxStop2->setCurrentIndex(s.Stop2);
-  cboxStart1->setChecked(s.StartUse1);
-  cboxStart2->setChecked(s.StartUse2);
-  cboxStop1->setChecked(s.StopUse1);
-  cboxStop2->setChecked(s.StopUse2);
+  show(TSettingSection::Hotkey);
   UpdateHotkeyControls();
-  FWorkingSchedule = s.Schedule;
-  RebuildScheduleRows();
-  udVolumeLevel->setPosition(s.VolumeLevel);
-  udVolumeTime->setPosition(s.VolumeTime);
-  udStopMinute->setPosition(s.StopMinute);
-  udStopSecond->setPosition(s.StopSecond);
-  cboxStopVolume->setChecked(s.StopVolume);
-  cboxStopTime->setChecked(s.StopTime);
+  if (ShowSchedule) ShowSchedule();
+  show(TSettingSection::AutoStop);
   UpdateAutoStopControls();
-  edOutputPath->setText(s.OutputPath);
-  edPreName->setText(s.PreName);
-  edPosName->setText(s.PosName);
-  cboxUseDate->setChecked(s.UseDate);
-  (s.Overwrite ? rbOverwrite : rbAddNew)->setChecked(true);
-  edConvertOutputPath->setText(s.ConvertOutputPath);
-  (s.SaveToOriginal ? rbSaveToOriginal : rbSaveToAppointed)->setChecked(true);
-  (s.ConvertOverwrite ? rbConvertOverwrite : rbConvertAddNew)->setChecked(true);
-  edSubject->setText(s.Subject);
-  setMemoText(memoBody, s.Body);
+  show(TSettingSection::OutputPath);
+  show(TSettingSection::Mail);
 }
 
 // ---- Enabling rules -------------------------------------------------------------
@@ -452,89 +440,20 @@ bool TfrmOptions::eventFilter(QObject* o, QEvent* e) {
 
 // ---- Settings file --------------------------------------------------------------
 
-namespace {
-
-// Each list left without a chosen item takes its design item; true when one of
-// them is a list whose item text gives a number.
-bool chooseDesignItems(TfrmOptions& d) {
-  const QComboBox* numbers[] = {d.cboxWavFreq, d.cboxWavSampleRate, d.cboxOggFreq, d.cboxOggBitRate};
-  bool number = false;
-  for (const TSettingKey& k : formatAndHotkeyKeys(d)) {
-    if (!k.list || k.list->currentIndex() >= 0) continue;
-    number = number || std::find(std::begin(numbers), std::end(numbers), k.list) != std::end(numbers);
-    k.list->setCurrentIndex(k.value);
-  }
-  return number;
-}
-
-}  // namespace
-
 void TfrmOptions::SaveSettings() {
-  TIniFile ini(SettingsFilePath());
-  writeKeys(ini, formatAndHotkeyKeys(*this));
+  const TSettingsValues values = SettingsOfControls();
+  // The default schedule file travels with the settings; when it cannot be
+  // written, the settings file stays as it was.
   SaveScheduleFile(ScheduleFilePath());
-  writeKeys(ini, autoStopKeys(*this));
-
-  ini.WriteString(kOutputPath, QStringLiteral("OutputPath"), edOutputPath->text());
-  ini.WriteString(kOutputPath, QStringLiteral("PreName"), edPreName->text());
-  ini.WriteString(kOutputPath, QStringLiteral("PosName"), edPosName->text());
-  ini.WriteBool(kOutputPath, QStringLiteral("UseDate"), cboxUseDate->isChecked());
-  ini.WriteBool(kOutputPath, QStringLiteral("AddNew"), rbAddNew->isChecked());
-  ini.WriteString(kOutputPath, QStringLiteral("ConvertOutputPath"), edConvertOutputPath->text());
-  ini.WriteBool(kOutputPath, QStringLiteral("ConvertSaveToAppointed"), rbSaveToAppointed->isChecked());
-  ini.WriteBool(kOutputPath, QStringLiteral("ConvertAddNew"), rbConvertAddNew->isChecked());
-
-  ini.WriteString(kMail, QStringLiteral("Subject"), edSubject->text());
-  ini.WriteString(kMail, QStringLiteral("Body"), hexOfBytes(memoText(memoBody).toUtf8()));
-  ini.UpdateFile();
+  WriteSettingsFile(SettingsFilePath(), values);
 }
 
 void TfrmOptions::LoadSettings() {
-  const TIniFile ini(SettingsFilePath());
-  readKeys(&ini, formatAndHotkeyKeys(*this));
-  UpdateVbrControls();
-  UpdateHotkeyControls();
-  LoadScheduleFile(ScheduleFilePath());
-  // The volume stop is read before the time stop: when both are on, the time stop wins.
-  readKeys(&ini, autoStopKeys(*this));
-  UpdateAutoStopControls();
-
-  auto flag = [&](const char* key, bool missing) { return ini.ReadBool(kOutputPath, QLatin1String(key), missing); };
-  edOutputPath->setText(ini.ReadString(kOutputPath, QStringLiteral("OutputPath"), TGlobeVar.FOutputPath));
-  edPreName->setText(ini.ReadString(kOutputPath, QStringLiteral("PreName"), QString()));
-  edPosName->setText(ini.ReadString(kOutputPath, QStringLiteral("PosName"), QString()));
-  cboxUseDate->setChecked(flag("UseDate", true));
-  rbAddNew->setChecked(flag("AddNew", true));
-  rbOverwrite->setChecked(!rbAddNew->isChecked());
-  edConvertOutputPath->setText(
-      ini.ReadString(kOutputPath, QStringLiteral("ConvertOutputPath"), TGlobeVar.FConvertOutputPath));
-  rbSaveToAppointed->setChecked(flag("ConvertSaveToAppointed", false));
-  rbSaveToOriginal->setChecked(!rbSaveToAppointed->isChecked());
-  rbConvertAddNew->setChecked(flag("ConvertAddNew", true));
-  rbConvertOverwrite->setChecked(!rbConvertAddNew->isChecked());
-
-  edSubject->setText(ini.ReadString(kMail, QStringLiteral("Subject"), TGlobeVar.FMailSubject));
-  setMemoText(memoBody, QString::fromUtf8(bytesOfHex(ini.ReadString(kMail, QStringLiteral("Body"), QString()))));
+  ShowSettings(ReadSettingsFile(SettingsFilePath()), [this] { LoadScheduleFile(ScheduleFilePath()); });
 }
 
 void TfrmOptions::LoadDefaults() {
-  readKeys(nullptr, formatAndHotkeyKeys(*this));
-  UpdateVbrControls();
-  UpdateHotkeyControls();
-  readKeys(nullptr, autoStopKeys(*this));
-  UpdateAutoStopControls();
-  edOutputPath->setText(TGlobeVar.FOutputPath);
-  edPreName->clear();
-  edPosName->clear();
-  cboxUseDate->setChecked(true);
-  rbAddNew->setChecked(true);
-  edConvertOutputPath->setText(TGlobeVar.FConvertOutputPath);
-  rbSaveToAppointed->setChecked(false);
-  rbSaveToOriginal->setChecked(!rbSaveToAppointed->isChecked());
-  rbConvertAddNew->setChecked(true);
-  rbConvertOverwrite->setChecked(!rbConvertAddNew->isChecked());
-  edSubject->setText(QStringLiteral("Share"));
-  setMemoText(memoBody, QStringLiteral("Hi,"));
+  ShowSettings(DefaultSettings(), nullptr);
   // The two folders are made to exist, one level deep; failing that, the program folder.
   for (TsuiEdit* edit : {edOutputPath, edConvertOutputPath}) {
     if (QDir(edit->text()).exists()) continue;
@@ -770,75 +689,13 @@ void TfrmOptions::ApplySchedule() {
 
 void TfrmOptions::SaveScheduleFile(const QString& FileName) {
   TakeUseFromRows();
-  TIniFile::Values values;
-  values.reserve(1 + FWorkingSchedule.size() * 11);
-  values.emplace_back(QStringLiteral("Number"), QString::number(FWorkingSchedule.size()));
-  for (std::size_t i = 0; i < FWorkingSchedule.size(); ++i) {
-    const TScheduleItem& e = FWorkingSchedule[i];
-    const QString n = QString::number(i);
-    auto put = [&](const char* key, int value) { values.emplace_back(QLatin1String(key) + n, QString::number(value)); };
-    put("Use", e.Use ? 1 : 0);
-    put("StartH", e.StartH);
-    put("StartM", e.StartM);
-    put("StartS", e.StartS);
-    put("StopH", e.StopH);
-    put("StopM", e.StopM);
-    put("StopS", e.StopS);
-    put("Day", e.Day);
-    put("Month", e.Month);
-    put("Year", e.Year);
-    put("DayOfWeek", e.DayOfWeek);
-  }
-  TIniFile file(FileName);
-  file.ReplaceSection(kSchedule, values);
-  file.UpdateFile();
+  WriteScheduleFile(FileName, FWorkingSchedule);
 }
-
-namespace {
-
-// Entries up to the last one with a key of its own are the file's and all
-// read; those past it only stand for defaults and fill up to the bound.
-int scheduleEntriesToRead(const QStringList& keys, int number) {
-  static const char* const fields[] = {"Use",   "StartH", "StartM", "StartS", "StopH",    "StopM",
-                                       "StopS", "Day",    "Month",  "Year",   "DayOfWeek"};
-  int held = 0;
-  for (const QString& key : keys)
-    for (const char* field : fields) {
-      const QLatin1String name(field);
-      if (!key.startsWith(name, Qt::CaseInsensitive)) continue;
-      const QStringView index = QStringView(key).sliced(name.size());
-      // The index in decimal without leading zeros, as the keys are written.
-      bool ok = !index.isEmpty() && (index.size() == 1 || index[0] != u'0');
-      for (QChar c : index) ok = ok && c >= u'0' && c <= u'9';
-      const int i = ok ? index.toInt(&ok) : 0;
-      if (ok && i < number) held = std::max(held, i + 1);
-    }
-  return number <= 0 ? number : std::max(held, std::min(number, TfrmOptions::MaxScheduleEntries));
-}
-
-}  // namespace
 
 void TfrmOptions::LoadScheduleFile(const QString& FileName) {
-  const TIniFile ini(FileName);
-  auto read = [&](const QString& key, int missing) { return ini.ReadInteger(kSchedule, key, missing); };
-  const int number = scheduleEntriesToRead(ini.ReadSection(kSchedule), read(QStringLiteral("Number"), 0));
-  if (number <= 0) return;
-  FWorkingSchedule.assign(std::size_t(number), TScheduleItem{});
-  for (int i = 0; i < number; ++i) {
-    TScheduleItem& e = FWorkingSchedule[std::size_t(i)];
-    const QString n = QString::number(i);
-    auto field = [&](const char* key, int missing) { return read(QLatin1String(key) + n, missing); };
-    e.Use = field("use", 1) != 0;
-    e.StartH = lowBits<std::uint8_t>(field("starth", 0));
-    e.StartM = lowBits<std::uint8_t>(field("startm", 0));
-    e.StartS = lowBits<std::uint8_t>(field("starts", 0));
-    e.StopH = lowBits<std::uint8_t>(field("stoph", 0));
-    e.StopM = lowBits<std::uint8_t>(field("stopm", 0));
-    e.StopS = lowBits<std::uint8_t>(field("stops", 0));
-    e.Day = lowBits<std::uint16_t>(field("day", 1));
-    e.Month = lowBits<std::uint16_t>(field("month", 1));
-    e.Year = lowBits<std::uint16_t>(field("year", 2004));
-    e.DayOfWeek = lowBits<std::uint16_t>(field("dayofweek", 1));
-  }
+  TScheduleList entries = ReadScheduleFile(FileName);
+  // A file without entries leaves the list as it is.
+  if (entries.empty()) return;
+  FWorkingSchedule = std::move(entries);
   RebuildScheduleRows();
 }

@@ -1,34 +1,27 @@
 #pragma once
 // The options dialog: output formats, hotkeys, the schedule, automatic stops,
 // output folder and naming, conversion output and mail. Its controls are the
-// working copy of the settings; the settings file and TGlobeVar are filled from
-// them at creation, on OK and at exit.
+// working copy of the settings; the settings file (SettingsFile), the default
+// schedule file (ScheduleFile) and TGlobeVar are filled from them at creation,
+// on OK and at exit.
+#include <functional>
+
 #include "base/GlobeVar.h"
 #include "base/WindowLinks.h"
 #include "platform/Forms.h"
 #include "platform/skin/Skin.h"
 #include "platform/skin/UpDown.h"
+#include "settings/ScheduleFile.h"
+#include "settings/SettingsFile.h"
 #include "ui_Option.h"
 
 class QFileDialog;
 class QTreeWidgetItem;
 
-// The values the dialog had when it was shown.
+// What the dialog showed when it was shown.
 struct TOptionsSnapshot {
-  int WavFreq = 0, WavChannels = 0, WavSampleRate = 0;
-  int MP3Freq = 0, MP3Channels = 0, MP3EncoderQuality = 0, MP3BitRate = 0, MP3MaxBitRate = 0, MP3VBRQuality = 0;
-  bool VBRHeader = false, VBREnable = false;
-  int OggFreq = 0, OggChannels = 0, OggBitRate = 0, WmaFormat = 0;
-  int StartPre1 = 0, Start1 = 0, StartPre2 = 0, Start2 = 0, StopPre1 = 0, Stop1 = 0, StopPre2 = 0, Stop2 = 0;
-  bool StartUse1 = false, StartUse2 = false, StopUse1 = false, StopUse2 = false;
+  TSettingsValues Settings;
   TScheduleList Schedule;
-  int VolumeLevel = 0, VolumeTime = 0, StopMinute = 0, StopSecond = 0;
-  bool StopVolume = false, StopTime = false;
-  QString OutputPath, PreName, PosName;
-  bool UseDate = false, Overwrite = false, SaveToOriginal = false;
-  QString ConvertOutputPath;
-  bool ConvertOverwrite = false;
-  QString Subject, Body;
 };
 
 // WMA profile codes by item of cboxWmaFormat.
@@ -40,11 +33,6 @@ extern const int HotkeyKeyCodes[59];
 // Characters that a file name cannot hold.
 extern const char InvalidFileNameChars[9];
 
-// The recurrence text of a schedule entry ("Every day", "Every week: Monday", ...).
-QString ScheduleTagText(const TScheduleItem& Item);
-// "07:05:00".
-QString ScheduleTimeText(std::uint8_t H, std::uint8_t M, std::uint8_t S);
-
 class TfrmOptions : public TForm, public Ui::TfrmOptions, public IOptionsLink {
  public:
   int ShowOptionsOn(TOptionsPage Page) override;
@@ -52,7 +40,7 @@ class TfrmOptions : public TForm, public Ui::TfrmOptions, public IOptionsLink {
   ~TfrmOptions() override;
 
   // Most entries a schedule file is read with, unless the file holds keys of more.
-  static constexpr int MaxScheduleEntries = 10000;
+  static constexpr int MaxScheduleEntries = MaxDefaultScheduleEntries;
 
   // The skin frame; the layout's controls lie in its client area.
   TsuiForm* suiForm1 = nullptr;
@@ -120,6 +108,11 @@ class TfrmOptions : public TForm, public Ui::TfrmOptions, public IOptionsLink {
   void BuildLayout();
   QString SettingsFilePath() const;
   QString ScheduleFilePath() const;
+  // The settings as the controls hold them, and back into the controls
+  // section by section; ShowSchedule, when given, runs between the hotkeys and
+  // the automatic stops.
+  TSettingsValues SettingsOfControls();
+  void ShowSettings(const TSettingsValues& Values, const std::function<void()>& ShowSchedule);
   void ChooseFolder(TsuiEdit* Edit);
   void cboxStopVolumeClick();
   void cboxStopTimeClick();

@@ -3,9 +3,10 @@
 #include <QDateTime>
 #include <QLocale>
 
-#include "base/GlobeVar.h"
+#include "base/ScheduleCheck.h"
 #include "platform/skin/SkinWindow.h"
 #include "settings/Option.h"
+#include "settings/ScheduleText.h"
 
 TfrmSchedule* frmSchedule = nullptr;
 
@@ -52,22 +53,33 @@ void TfrmSchedule::SetEntry(std::uint8_t StartH, std::uint8_t StartM, std::uint8
   udStopH1->setPosition(StopH);
   udStopM1->setPosition(StopM);
   udStopS1->setPosition(StopS);
-  const int y = Year, m = Month, d = Day, w = DayOfWeek;
-  if (y == 0 && m == 0 && d == 0 && w == 0) {
-    rb1->setChecked(true);
-  } else if (y != 0 && m != 0 && d != 0 && w == 0) {
-    rb2->setChecked(true);
-    DTPicker->setDate(QDate(y, m, d));
-  } else if (y == 0 && m == 0 && d == 0) {
-    rb3->setChecked(true);
-    cboxWeek->setCurrentIndex(w - 1);
-  } else if (y == 0 && m == 0 && d != 0 && w == 0) {
-    rb4->setChecked(true);
-    cboxMonth->setCurrentIndex(d - 1);
-  } else if (y == 0 && m != 0 && d != 0 && w == 0) {
-    rb5->setChecked(true);
-    cboxYear->setCurrentIndex(m - 1);
-    cboxYearday->setCurrentIndex(d - 1);
+  TScheduleItem entry;
+  entry.Day = Day;
+  entry.Month = Month;
+  entry.Year = Year;
+  entry.DayOfWeek = DayOfWeek;
+  // A value beyond its list leaves the list without a chosen item, a date that
+  // is none leaves the picker as it was.
+  switch (ScheduleKindOf(entry)) {
+    case TScheduleKind::EveryDay: rb1->setChecked(true); break;
+    case TScheduleKind::OneDate:
+      rb2->setChecked(true);
+      DTPicker->setDate(QDate(Year, Month, Day));
+      break;
+    case TScheduleKind::Weekly:
+      rb3->setChecked(true);
+      cboxWeek->setCurrentIndex(DayOfWeek - 1);
+      break;
+    case TScheduleKind::Monthly:
+      rb4->setChecked(true);
+      cboxMonth->setCurrentIndex(Day - 1);
+      break;
+    case TScheduleKind::Yearly:
+      rb5->setChecked(true);
+      cboxYear->setCurrentIndex(Month - 1);
+      cboxYearday->setCurrentIndex(Day - 1);
+      break;
+    case TScheduleKind::NoDay: break;
   }
 }
 

@@ -110,14 +110,29 @@ struct WavLayout {
   std::int64_t byteRate = 0, factFrames = -1;
   std::int64_t dataPos = -1;  // first byte of the sound, -1 when no data chunk was found
   std::int64_t dataSize = 0;  // as the header gives it
+  bool unfinished = false;    // the header gives no data size: the sound runs to the end of the file
   std::int64_t walkEnd = 0;   // where the walk stopped
 };
 
+bool IsWav(const std::uint8_t* h) {
+  return (std::memcmp(h, "RIFF", 4) == 0 || std::memcmp(h, "RF64", 4) == 0) && std::memcmp(h + 8, "WAVE", 4) == 0;
+}
+
 // Walks the chunks of a RIFF WAVE file by their sizes up to the data chunk;
 // stops at the end of the file or at bytes that are no chunk (zeros, garbage).
+// An RF64 file (past 4 GiB) gives its data size in the ds64 chunk that comes first.
 WavLayout WalkWav(File& f) {
   WavLayout w;
   std::int64_t pos = 12;
+  const std::uint8_t* riff = f.At(0, 4);
+  std::int64_t rf64Data = -1;
+  if (riff && std::memcmp(riff, "RF64", 4) == 0) {
+    const std::uint8_t* ds64 = f.At(pos, 36);
+    if (!ds64 || std::memcmp(ds64, "ds64", 4) != 0 || AV_RL32(ds64 + 4) < 24) return w;
+    rf64Data = std::int64_t(std::min<std::uint64_t>(AV_RL64(ds64 + 16), INT64_MAX / 2));
+    if (const std::uint64_t frames = AV_RL64(ds64 + 24); frames > 0)
+      w.factFrames = std::int64_t(std::min<std::uint64_t>(frames, INT64_MAX / 2));
+  }
   for (int chunks = 0; chunks < kMaxWavChunks && pos + 8 <= f.size(); ++chunks) {
     const std::uint8_t* h = f.At(pos, 8);
     if (!h || !IsFourCc(h)) break;
@@ -131,10 +146,12 @@ WavLayout WalkWav(File& f) {
         w.align = AV_RL16(b + 12);
       }
     } else if (std::memcmp(h, "fact", 4) == 0) {
-      if (const std::uint8_t* b = f.At(pos + 8, 4)) w.factFrames = AV_RL32(b);
+      if (const std::uint8_t* b = f.At(pos + 8, 4); b && w.factFrames < 0) w.factFrames = AV_RL32(b);
     } else if (std::memcmp(h, "data", 4) == 0) {
       w.dataPos = pos + 8;
-      w.dataSize = size;
+      w.dataSize = rf64Data >= 0 ? rf64Data : size;
+      // Sizes of 0 or 0xFFFFFFFF: a writer that never came back to fill them in.
+      w.unfinished = rf64Data < 0 && (size == 0 || size == 0xFFFFFFFF);
       w.walkEnd = pos + 8;
       return w;
     }
@@ -148,7 +165,8 @@ AudioLength AnalyzeWav(File& f) {
   const WavLayout w = WalkWav(f);
   if (w.dataPos < 0 || w.rate <= 0 || w.channels <= 0 || w.align <= 0) return {};
   // A header may claim more than the file holds (a cut recording).
-  const std::int64_t data = std::min<std::int64_t>(w.dataSize, f.size() - w.dataPos);
+  const std::int64_t held = f.size() - w.dataPos;
+  const std::int64_t data = w.unfinished ? held : std::min<std::int64_t>(w.dataSize, held);
   const bool pcm = w.tag == 1 || w.tag == 3 || w.tag == 6 || w.tag == 7 || w.tag == 0xFFFE;
   if (pcm) return {data / w.align, w.rate, w.channels};
   // Compressed sound: no codec packs more than a few frames into a byte.
@@ -565,7 +583,7 @@ AudioLength Analyze(File& f, const QString& path, bool fastMp3) {
   if (!f.ok() || f.size() == 0) return {};
   std::uint8_t head[4096];
   const std::size_t n = f.Read(0, head, sizeof head);
-  if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) return AnalyzeWav(f);
+  if (n >= 12 && IsWav(head)) return AnalyzeWav(f);
   if (n >= 4 && std::memcmp(head, "OggS", 4) == 0) {
     if (OggHeadersEnd(f) < 0) return {};
     AudioLength ogg = AnalyzeOgg(f, head, n);
@@ -625,11 +643,10 @@ std::int64_t SoundEnd(int fd, std::int64_t size) {
   File f(fd, size);
   const std::uint8_t* h = f.At(0, 12);
   if (!h) return size;
-  if (std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WAVE", 4) == 0) {
+  if (IsWav(h)) {
     const WavLayout w = WalkWav(f);
-    // A data size of 0 or 0xFFFFFFFF is a recording whose header was never finished: its sound runs to the end.
     if (w.dataPos < 0) return w.walkEnd;
-    if (w.dataSize == 0 || w.dataSize == 0xFFFFFFFF) return size;
+    if (w.unfinished) return size;
     return w.dataPos + w.dataSize + (w.dataSize & 1);
   }
   if (std::memcmp(h, "ID3", 3) == 0 || (h[0] == 0xFF && (h[1] & 0xE0) == 0xE0)) {
@@ -643,8 +660,7 @@ std::int64_t HeadersEnd(int fd, std::int64_t size) {
   File f(fd, size);
   const std::uint8_t* h = f.At(0, 12);
   if (!h) return 0;
-  if (std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WAVE", 4) == 0)
-    return std::max<std::int64_t>(WalkWav(f).dataPos, 0);
+  if (IsWav(h)) return std::max<std::int64_t>(WalkWav(f).dataPos, 0);
   if (std::memcmp(h, "OggS", 4) == 0) return OggHeadersEnd(f);
   // A tag's size is believed only when a frame follows it.
   if (std::memcmp(h, "ID3", 3) == 0 || (h[0] == 0xFF && (h[1] & 0xE0) == 0xE0))

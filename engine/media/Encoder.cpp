@@ -134,7 +134,8 @@ struct Encoder::State {
   bool variableFrames = false;
   std::int64_t pts = 0;
   std::int64_t wavDataStart = -1;     // file offset of the WAV sound data
-  std::int64_t sizesAt = 0;           // pts when the WAV header sizes were last written
+  std::int64_t ds64At = -1;           // file offset of the chunk kept for the RF64 sizes, -1 when none
+  bool rf64 = false;                  // the WAV has become RF64
   std::vector<std::uint8_t*> planes;  // conversion output
   int planeCapacity = 0;
   ~State() {
@@ -195,6 +196,8 @@ FileError Encoder::Create(const QString& path, const OutputFormat& f) {
   // An ASF packet is written once full: one of about 100 ms of sound keeps a
   // killed recording's loss within a block.
   if (f.kind == OutputKind::Wma) av_dict_set_int(&options, "packet_size", std::max(100, f.kbps * 1000 / 8 / 10), 0);
+  // A WAV keeps room for the 64-bit sizes it needs once past 4 GiB.
+  if (f.kind == OutputKind::Wav) av_dict_set(&options, "rf64", "auto", 0);
   const int header = avformat_write_header(s.oc, &options);
   av_dict_free(&options);
   if (header < 0) return fail();
@@ -221,6 +224,11 @@ FileError Encoder::Create(const QString& path, const OutputFormat& f) {
   avio_flush(s.oc->pb);
   if (f.kind == OutputKind::Wav) {
     s.wavDataStart = avio_tell(s.oc->pb);
+    // The muxer's JUNK chunk of 28 bytes right after "WAVE" is where ds64 goes.
+    const std::string& head = s.io.head();
+    if (head.size() >= 20 && head.compare(12, 4, "JUNK") == 0 &&
+        AV_RL32(reinterpret_cast<const std::uint8_t*>(head.data()) + 16) == 28)
+      s.ds64At = 12;
     WriteWavSizes();
   }
   if (s.io.writeError()) return fail();
@@ -292,12 +300,9 @@ FileError Encoder::Write(const std::int16_t* values, std::size_t count) {
   av_write_frame(s.oc, nullptr);
   avio_flush(s.oc->pb);
   const FileError e = CheckIo();
-  // The header follows the sound about twice a second, so a killed program
-  // leaves a WAV that says how much sound it holds.
-  if (e == feNone && s.wavDataStart >= 0 && s.pts - s.sizesAt >= format_.rate / 2) {
-    s.sizesAt = s.pts;
-    WriteWavSizes();
-  }
+  // The header follows every block, so a killed program, or one paused for
+  // long, leaves a WAV that says how much sound it holds.
+  if (e == feNone && s.wavDataStart >= 0) WriteWavSizes();
   return e;
 }
 
@@ -360,33 +365,67 @@ FileError Encoder::Finish() {
     bool ok = true;
     while (ok && av_audio_fifo_size(s.fifo) > 0) ok = EncodeFromFifo(std::min(av_audio_fifo_size(s.fifo), s.frameSize));
     if (ok && avcodec_send_frame(s.enc, nullptr) >= 0) Drain();
-    av_write_trailer(s.oc);
+    // The WAV header is WriteWavSizes' alone: the muxer's trailer would write it once more.
+    if (format_.kind != OutputKind::Wav) av_write_trailer(s.oc);
     avio_flush(s.oc->pb);
     result = CheckIo();
-    if (result == feWriteFailed && format_.kind == OutputKind::Wav) WriteWavSizes(true);
-  } else if (format_.kind == OutputKind::Wav) {
-    WriteWavSizes(true);
   }
+  if (format_.kind == OutputKind::Wav) WriteWavSizes(true);
   s_.reset();
   return result;
 }
 
-// The RIFF and data sizes of the whole sample frames on the disk. After a
-// failed write a torn last frame is cut off as well, so every player opens it.
-void Encoder::WriteWavSizes(bool cutTornFrame) {
-  const int fd = s_->io.fd();
-  const std::int64_t dataStart = s_->wavDataStart;
+// The RIFF and data sizes of the whole sample frames on the disk, at their
+// fixed places. Past 4 GiB the file becomes RF64: the chunk kept for it turns
+// into ds64, which holds the sizes in 64 bits, and the 32-bit sizes read
+// 0xFFFFFFFF. At the end a torn last frame (a failed write) is cut off, so
+// every player opens the file, and an odd data chunk gets its pad byte.
+void Encoder::WriteWavSizes(bool atEnd) {
+  State& s = *s_;
+  const int fd = s.io.fd();
+  const std::int64_t dataStart = s.wavDataStart;
   struct stat st {};
   if (fd < 0 || dataStart < 8 || fstat(fd, &st) != 0) return;
   const int block = format_.channels * (format_.bits / 8);
   std::int64_t data = std::max<std::int64_t>(0, std::int64_t(st.st_size) - dataStart);
   data -= data % block;
-  if (cutTornFrame && ftruncate(fd, off_t(dataStart + data)) != 0) return;
-  std::uint8_t v[4];
-  AV_WL32(v, std::uint32_t(dataStart + data - 8));
-  if (pwrite(fd, v, 4, 4) != 4) return;
-  AV_WL32(v, std::uint32_t(data));
-  (void)!pwrite(fd, v, 4, dataStart - 4);
+  std::int64_t end = dataStart + data;
+  if (atEnd) {
+    if (end != std::int64_t(st.st_size) && ftruncate(fd, off_t(end)) != 0) return;
+    if (data % 2 && pwrite(fd, "", 1, off_t(end)) == 1) ++end;
+  }
+  constexpr std::int64_t kRiffLimit = 0xFFFFFFFF;
+  std::uint8_t v[36];
+  if (end - 8 <= kRiffLimit && !s.rf64) {
+    AV_WL32(v, std::uint32_t(end - 8));
+    if (pwrite(fd, v, 4, 4) != 4) return;
+    AV_WL32(v, std::uint32_t(data));
+    (void)!pwrite(fd, v, 4, off_t(dataStart - 4));
+    return;
+  }
+  if (s.ds64At < 0) {
+    // No room for the sizes: unknown ones, which readers take as "up to the end".
+    AV_WL32(v, 0xFFFFFFFF);
+    if (pwrite(fd, v, 4, 4) == 4) (void)!pwrite(fd, v, 4, off_t(dataStart - 4));
+    return;
+  }
+  std::memcpy(v, "ds64", 4);
+  AV_WL32(v + 4, 28);
+  AV_WL64(v + 8, std::uint64_t(end - 8));
+  AV_WL64(v + 16, std::uint64_t(data));
+  AV_WL64(v + 24, std::uint64_t(data / block));
+  AV_WL32(v + 32, 0);  // no table of other chunk sizes
+  if (s.rf64) {
+    (void)!pwrite(fd, v + 8, 24, off_t(s.ds64At + 8));
+    return;
+  }
+  // The ds64 chunk is whole before the header names it, so the file reads at every step.
+  if (pwrite(fd, v, 36, off_t(s.ds64At)) != 36) return;
+  AV_WL32(v, 0xFFFFFFFF);
+  if (pwrite(fd, v, 4, off_t(dataStart - 4)) != 4) return;
+  std::memcpy(v, "RF64", 4);
+  AV_WL32(v + 4, 0xFFFFFFFF);
+  s.rf64 = pwrite(fd, v, 8, 0) == 8;
 }
 
 }  // namespace media

@@ -56,7 +56,7 @@ class Encoder {
   FileError CheckIo();
   bool EncodeFromFifo(int frames);
   bool Drain();
-  void WriteWavSizes(bool cutTornFrame = false);
+  void WriteWavSizes(bool atEnd = false);
 
   std::unique_ptr<State> s_;
   OutputFormat format_;

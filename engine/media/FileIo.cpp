@@ -76,9 +76,22 @@ int FdIo::Interrupted(void* opaque) { return static_cast<FdIo*>(opaque)->Spent()
 int FdIo::Create(const std::string& path) {
   Close();
   size_ = end_ = -1;
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Without O_NONBLOCK a fifo would wait here for a reader. Only a regular
+  // file is emptied and written: a fifo, a socket or a device never is.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd_ < 0) return errno;
+  struct stat st {};
+  int err = fstat(fd_, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EINVAL : 0;
+  if (!err && ftruncate(fd_, 0) != 0) err = errno;
+  const int flags = err ? 0 : fcntl(fd_, F_GETFL);
+  if (!err && (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0)) err = errno;
+  if (err) {
+    Close();
+    return err;
+  }
   path_ = path;
+  head_.clear();
+  keepHead_ = true;
   return Attach(true);
 }
 
@@ -104,6 +117,8 @@ void FdIo::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   path_.clear();
+  head_.clear();
+  keepHead_ = false;
 }
 
 bool FdIo::removed() const {
@@ -142,6 +157,9 @@ int FdIo::WritePacket(void* opaque, std::uint8_t* buf, int size) {
       self->writeError_ = n < 0 ? errno : ENOSPC;
       return AVERROR(self->writeError_);
     }
+    if (self->keepHead_ && self->head_.size() < kHeadKept)
+      self->head_.append(reinterpret_cast<const char*>(buf + done),
+                         std::min<std::size_t>(std::size_t(n), kHeadKept - self->head_.size()));
     done += int(n);
   }
   return size;
@@ -163,6 +181,7 @@ std::int64_t FdIo::Seek(void* opaque, std::int64_t offset, int whence) {
     struct stat st {};
     return fstat(self->fd_, &st) == 0 ? std::int64_t(st.st_size) : AVERROR(errno);
   }
+  self->keepHead_ = false;
   off_t r = ::lseek(self->fd_, offset, whence & ~AVSEEK_FORCE);
   return r < 0 ? AVERROR(errno) : std::int64_t(r);
 }

@@ -50,6 +50,10 @@ class FdIo {
   int fd() const { return fd_; }
   // errno of the first failed write, 0 when none failed.
   int writeError() const { return writeError_; }
+  // Writing: the first bytes written (at most kHeadKept), up to the first
+  // seek: the header FFmpeg wrote, for a writer that keeps it up to date.
+  static constexpr std::size_t kHeadKept = 512;
+  const std::string& head() const { return head_; }
   // The file has been unlinked, or its path no longer leads to it, since it was created.
   bool removed() const;
 
@@ -64,6 +68,8 @@ class FdIo {
   int fd_ = -1;
   std::string path_;  // as created, for writing
   int writeError_ = 0;
+  std::string head_;
+  bool keepHead_ = false;
   std::int64_t size_ = -1;              // reading: the file's size
   std::int64_t end_ = -1;               // reading: where FFmpeg sees the end
   std::int64_t pos_ = 0;                // reading: the read position

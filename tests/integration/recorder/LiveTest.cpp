@@ -282,12 +282,20 @@ TEST_F(LiveMainTest, RecordedRowPlaysToTheEnd) {
 }
 
 // The RIFF and data sizes a WAV header gives, from its bytes: ffmpeg forgives a wrong one.
-std::pair<qint64, qint64> WavHeaderSizes(const QString& path) {
+// dataStart: where the sound begins, after the chunks before it.
+std::pair<qint64, qint64> WavHeaderSizes(const QString& path, qint64* dataStart) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {-1, -1};
-  const QByteArray head = f.read(44);
-  if (head.size() < 44 || head.mid(36, 4) != "data") return {-1, -1};
-  return {qFromLittleEndian<quint32>(head.constData() + 4), qFromLittleEndian<quint32>(head.constData() + 40)};
+  const QByteArray head = f.read(4096);
+  auto u32 = [&](qsizetype at) { return qint64(qFromLittleEndian<quint32>(head.constData() + at)); };
+  if (head.size() < 12 || !head.startsWith("RIFF")) return {-1, -1};
+  for (qsizetype at = 12; at + 8 <= head.size(); at += 8 + ((u32(at + 4) + 1) & ~qint64(1))) {
+    if (head.mid(at, 4) == "data") {
+      *dataStart = at + 8;
+      return {u32(4), u32(at + 4)};
+    }
+  }
+  return {-1, -1};
 }
 
 // A limit on the size of the files this process writes, a full disk for the
@@ -391,9 +399,11 @@ TEST_F(LiveMainTest, DiskFillingOrFolderMovingEndsInOneMessageAndAPlayableFile) 
     EXPECT_EQ(Cell(row, 2), "Done");
 
     const qint64 size = QFileInfo(path).size();
-    EXPECT_EQ(WavHeaderSizes(path), std::make_pair(size - 8, size - 44));
+    qint64 dataStart = 0;
+    const auto sizes = WavHeaderSizes(path, &dataStart);
+    EXPECT_EQ(sizes, std::make_pair(size - 8, size - dataStart));
     const std::vector<qint16> samples = Decode(path);
-    EXPECT_EQ(qint64(samples.size()), (size - 44) / 4);
+    EXPECT_EQ(qint64(samples.size()), (size - dataStart) / 4);
     EXPECT_GE(samples.size() * 1000.0 / 44100.0, 4 * 200.0);
     if (samples.size() > 44100 / 2) {
       EXPECT_NEAR(ToneFrequency(samples, samples.size() / 4, samples.size() - 1000), 1000.0, 20.0);
@@ -486,7 +496,9 @@ TEST_F(PrivateServerTest, SoundServerGoingAwayEndsInOneMessageAndAPlayableFile) 
     EXPECT_EQ(Cell(0, 2), "Done");
     const QString path = frmMain->RecordFileName();
     const qint64 size = QFileInfo(path).size();
-    EXPECT_EQ(WavHeaderSizes(path), std::make_pair(size - 8, size - 44));
+    qint64 dataStart = 0;
+    const auto sizes = WavHeaderSizes(path, &dataStart);
+    EXPECT_EQ(sizes, std::make_pair(size - 8, size - dataStart));
     const std::vector<qint16> samples = Decode(path);
     EXPECT_NEAR(samples.size() * 1000.0 / 44100.0, captured * 200.0, 200.0);
     if (samples.size() > 44100 / 2) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/GlobeVar.h"
+#include "base/ScheduleCheck.h"
 
 namespace {
 

@@ -50,15 +50,7 @@ int WriteAndKill(const QString& path, const KillCase& c) {
     _exit(0);
   }
   close(fds[1]);
-  int last = 0, n = 0;
-  while (last < c.killAfter && read(fds[0], &n, sizeof n) == sizeof n) last = n;
-  kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  while (read(fds[0], &n, sizeof n) == sizeof n) last = n;  // reported before it died
-  close(fds[0]);
-  EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << status;
-  return last;
+  return KillWhenReported(pid, fds[0], c.killAfter);
 }
 
 class Killed : public testing::TestWithParam<KillCase> {};

@@ -1,6 +1,7 @@
 #include "MediaTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QDir>
@@ -152,16 +153,21 @@ WavSizes ReadWavSizes(const QString& path) {
   WavSizes out;
   if (!f.open(QIODevice::ReadOnly)) return out;
   const QByteArray head = f.read(4096);
-  if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") return out;
+  out.rf64 = head.startsWith("RF64");
+  if (head.size() < 12 || !(head.startsWith("RIFF") || out.rf64) || head.mid(8, 4) != "WAVE") return out;
   auto u32 = [&](qsizetype at) { return std::int64_t(qFromLittleEndian<quint32>(head.constData() + at)); };
-  out.riff = u32(4);
+  auto u64 = [&](qsizetype at) { return std::int64_t(qFromLittleEndian<quint64>(head.constData() + at)); };
+  if (out.rf64 && (head.size() < 48 || head.mid(12, 4) != "ds64")) return out;
+  out.riff = out.rf64 ? u64(20) : u32(4);
   for (qsizetype at = 12; at + 8 <= head.size(); at += 8 + ((u32(at + 4) + 1) & ~std::int64_t(1))) {
     if (head.mid(at, 4) == "data") {
-      out.data = u32(at + 4);
+      out.data = out.rf64 ? u64(28) : u32(at + 4);
       out.dataStart = at + 8;
+      out.sizesAllOnes = u32(4) == 0xFFFFFFFF && u32(at + 4) == 0xFFFFFFFF;
       break;
     }
   }
+  if (out.rf64) out.frames = u64(36);
   return out;
 }
 
@@ -188,6 +194,18 @@ IoCount ProcessReads() {
     if (key == "syscr:") c.calls = value;
   }
   return c;
+}
+
+int KillWhenReported(pid_t child, int fd, int killAfter) {
+  int last = 0, n = 0;
+  while (last < killAfter && read(fd, &n, sizeof n) == sizeof n) last = n;
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  while (read(fd, &n, sizeof n) == sizeof n) last = n;  // reported before it died
+  close(fd);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << status;
+  return last;
 }
 
 int RunAsNobody(const std::function<int()>& fn) {

@@ -2,6 +2,7 @@
 // Shared pieces of the media tests: the real control modules, tones, reading
 // and writing through the file control, an independent decoder (the ffmpeg
 // command-line tool) and simple signal measures.
+#include <sys/types.h>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -51,11 +52,15 @@ struct ToneMeasure {
 ToneMeasure Measure(const Values& values, int channels, int rate);
 
 // The RIFF and data chunk sizes a WAV header gives, read from the bytes
-// themselves (-1 when there is no such header).
+// themselves (-1 when there is no such header); of an RF64 file those of its
+// ds64 chunk.
 struct WavSizes {
   std::int64_t riff = -1;
   std::int64_t data = -1;
   std::int64_t dataStart = -1;  // offset of the first sound byte
+  bool rf64 = false;
+  bool sizesAllOnes = false;  // RF64: the 32-bit RIFF and data sizes are 0xFFFFFFFF, as they must be
+  std::int64_t frames = -1;   // RF64: the sample count of ds64
 };
 WavSizes ReadWavSizes(const QString& path);
 
@@ -68,6 +73,11 @@ struct IoCount {
   std::int64_t calls = 0;  // syscr: read calls
 };
 IoCount ProcessReads();
+
+// A writer process reports each block it wrote as an int on fd: once it has
+// reported killAfter, it is killed with SIGKILL. Returns the last count it
+// reported before it died; closes fd.
+int KillWhenReported(pid_t child, int fd, int killAfter);
 
 // Runs fn in a child process as user nobody (permissions are not checked for
 // root) and returns its exit code.

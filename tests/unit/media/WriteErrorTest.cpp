@@ -1,14 +1,21 @@
 // Writes that cannot start or that fail on the way: a code in LastFileError,
 // OnError on the GUI thread, and a file other decoders still open.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <chrono>
+#include <cstring>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "MediaTestSupport.h"
@@ -89,6 +96,73 @@ TEST(WriteError, FailedCreateRaisesOnErrorOnce) {
     testing_support::Pump(20);
     EXPECT_EQ(codes, std::vector<TOleEnum>{kCannotCreate});
     EXPECT_TRUE(onGuiThread);
+  }
+}
+
+// An output name that is taken by a fifo, a socket or a device: the create
+// neither waits for a reader nor writes into it, and fails as a missing
+// folder does.
+TEST(WriteError, CreateRefusesWhatIsNotARegularFile) {
+  struct Case {
+    const char* what;
+    std::function<QString(const QString& folder)> prepare;  // returns the path to create
+    bool reader;                                            // a reader holds the fifo open
+  };
+  auto fifo = [](const QString& f) {
+    const QString path = f + "/out.wav";
+    EXPECT_EQ(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    return path;
+  };
+  const Case cases[] = {
+      {"fifo", fifo, false},
+      {"fifo with a reader", fifo, true},
+      {"socket",
+       [](const QString& f) {
+         const QString path = f + "/out.wav";
+         sockaddr_un addr{};
+         addr.sun_family = AF_UNIX;
+         std::strncpy(addr.sun_path, QFile::encodeName(path).constData(), sizeof addr.sun_path - 1);
+         const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+         EXPECT_EQ(bind(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+         close(s);  // the socket file stays
+         return path;
+       },
+       false},
+      {"device", [](const QString&) { return QStringLiteral("/dev/null"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString path = c.prepare(dir.path());
+    const QByteArray native = QFile::encodeName(path);
+    const int reader = c.reader ? open(native.constData(), O_RDONLY | O_NONBLOCK) : -1;
+    auto file = MakeFile();
+    std::vector<TOleEnum> codes;
+    file->OnError = [&](TAudioFile*, TOleEnum code) { codes.push_back(code); };
+    file->SetWavFormat(44100, 2, 16);
+    auto created = std::async(std::launch::async, [&] {
+      file->CreateForWrite(path, 0);
+      return file->LastFileError();
+    });
+    // A reader let in stays until the create is over: a fifo without one would end the test with SIGPIPE.
+    int released = -1;
+    while (created.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+      if (released < 0) released = open(native.constData(), O_RDONLY | O_NONBLOCK);
+    EXPECT_LT(released, 0) << "the create waited for a reader";
+    EXPECT_EQ(created.get(), kCannotCreate);
+    file->CloseFile();
+    if (released >= 0) close(released);
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return !codes.empty(); }, 5000));
+    testing_support::Pump(20);
+    EXPECT_EQ(codes, std::vector<TOleEnum>{kCannotCreate});
+    if (reader >= 0) {
+      char byte = 0;
+      EXPECT_LE(read(reader, &byte, 1), 0) << "the fifo was written";
+      close(reader);
+    }
+    struct stat st {};
+    ASSERT_EQ(stat(native.constData(), &st), 0);
+    EXPECT_FALSE(S_ISREG(st.st_mode)) << "replaced by a file";
   }
 }
 
@@ -174,12 +248,13 @@ TEST_P(SizeLimit, FailingWriteRaisesOnErrorOnTheGuiThreadAndLeavesAReadableFile)
   if (std::string(c.ext) == "wav") {
     // The header itself, which ffmpeg would forgive: the sizes of what is there.
     const WavSizes sizes = ReadWavSizes(path);
+    ASSERT_GT(sizes.dataStart, 0);
     EXPECT_EQ(sizes.riff, size - 8);
-    EXPECT_EQ(sizes.data, size - 44);
-    EXPECT_EQ(std::int64_t(other.size()), (size - 44) / 2);
+    EXPECT_EQ(sizes.data, size - sizes.dataStart);
+    EXPECT_EQ(std::int64_t(other.size()), (size - sizes.dataStart) / 2);
     file->OpenForRead(path, 0, 1);
     EXPECT_EQ(file->LastFileError(), 0u);
-    EXPECT_EQ(std::int64_t(file->SampleLength()), (size - 44) / 4);
+    EXPECT_EQ(std::int64_t(file->SampleLength()), (size - sizes.dataStart) / 4);
   }
 }
 

@@ -1,4 +1,5 @@
 // The schedule page of the options dialog, schedule files and the entry editor.
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -7,8 +8,11 @@
 #include <QTreeWidget>
 
 #include "OptionsFixture.h"
+#include "base/ScheduleCheck.h"
 #include "platform/IniFile.h"
 #include "platform/skin/UpDown.h"
+#include "settings/ScheduleFile.h"
+#include "settings/ScheduleText.h"
 
 namespace {
 
@@ -53,6 +57,15 @@ TScheduleItem item(std::uint16_t y, std::uint16_t m, std::uint16_t d, std::uint1
 }
 
 void selectRow(TfrmOptions& d, int row) { d.listSchedule->topLevelItem(row)->setSelected(true); }
+
+TScheduleItem entry(bool use, int sh, int sm, int ss, int eh, int em, int es, int d, int m, int y, int w) {
+  TScheduleItem e;
+  e.Use = use;
+  e.StartH = std::uint8_t(sh), e.StartM = std::uint8_t(sm), e.StartS = std::uint8_t(ss);
+  e.StopH = std::uint8_t(eh), e.StopM = std::uint8_t(em), e.StopS = std::uint8_t(es);
+  e.Day = std::uint16_t(d), e.Month = std::uint16_t(m), e.Year = std::uint16_t(y), e.DayOfWeek = std::uint16_t(w);
+  return e;
+}
 
 }  // namespace
 
@@ -429,4 +442,80 @@ TEST_F(ScheduleFixture, SaveWithAnEmptyListOpensNoDialog) {
   });
   d.btnScheduleSave->click();
   EXPECT_TRUE(QFileInfo::exists(folder_ + QStringLiteral("plain.cqs")));
+}
+
+TEST(ScheduleFile, EveryFieldIsWrittenInDecimalInItsPlaceAndReadBack) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("mine.cqs"));
+  const TScheduleList list = {entry(true, 7, 30, 0, 8, 0, 0, 0, 0, 0, 1),
+                              entry(false, 23, 59, 58, 0, 0, 1, 31, 12, 2030, 0),
+                              entry(true, 255, 0, 0, 0, 0, 0, 65535, 0, 0, 0)};
+  WriteScheduleFile(path, list);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().toStdString(),
+            "[Schedule]\nNumber=3\n"
+            "Use0=1\nStartH0=7\nStartM0=30\nStartS0=0\nStopH0=8\nStopM0=0\nStopS0=0\n"
+            "Day0=0\nMonth0=0\nYear0=0\nDayOfWeek0=1\n"
+            "Use1=0\nStartH1=23\nStartM1=59\nStartS1=58\nStopH1=0\nStopM1=0\nStopS1=1\n"
+            "Day1=31\nMonth1=12\nYear1=2030\nDayOfWeek1=0\n"
+            "Use2=1\nStartH2=255\nStartM2=0\nStartS2=0\nStopH2=0\nStopM2=0\nStopS2=0\n"
+            "Day2=65535\nMonth2=0\nYear2=0\nDayOfWeek2=0\n");
+  EXPECT_EQ(entries(ReadScheduleFile(path)), entries(list));
+}
+
+TEST_F(ScheduleFixture, TheEditorShowsEachEntryOnTheRadioOfItsKind) {
+  struct Case {
+    const char* name;
+    int day, month, year, dayOfWeek;
+    const char* radio;
+    // Items of cboxWeek, cboxMonth, cboxYear, cboxYearday; the picker's date.
+    int week, monthDay, month2, yearDay;
+    QDate picked;
+  };
+  // Before each case: "Every month" on the 6th, the lists on items 2, 5, 3
+  // and 4, the picker on 2 January 2020.
+  const QDate before(2020, 1, 2);
+  const Case cases[] = {
+      {"every day", 0, 0, 0, 0, "rb1", 2, 5, 3, 4, before},
+      {"a date", 3, 2, 2031, 0, "rb2", 2, 5, 3, 4, QDate(2031, 2, 3)},
+      {"30 February keeps the picker's date", 30, 2, 2030, 0, "rb2", 2, 5, 3, 4, before},
+      {"Sunday", 0, 0, 0, 7, "rb3", 6, 5, 3, 4, before},
+      {"a weekday above 7", 0, 0, 0, 8, "rb3", -1, 5, 3, 4, before},
+      {"the 10th", 10, 0, 0, 0, "rb4", 2, 9, 3, 4, before},
+      {"a day above 31", 40, 0, 0, 0, "rb4", 2, -1, 3, 4, before},
+      {"31 December", 31, 12, 0, 0, "rb5", 2, 5, 11, 30, before},
+      {"a month above 12", 5, 13, 0, 0, "rb5", 2, 5, -1, 4, before},
+      {"a year alone changes nothing", 0, 0, 2010, 0, "rb4", 2, 5, 3, 4, before},
+      {"a weekday with a day changes nothing", 5, 0, 0, 2, "rb4", 2, 5, 3, 4, before},
+  };
+  OpenDialog();
+  TfrmSchedule& e = *frmSchedule;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e.rb4->setChecked(true);
+    e.cboxWeek->setCurrentIndex(2);
+    e.cboxMonth->setCurrentIndex(5);
+    e.cboxYear->setCurrentIndex(3);
+    e.cboxYearday->setCurrentIndex(4);
+    e.DTPicker->setDate(before);
+    e.SetEntry(7, 8, 9, 10, 11, 12, std::uint16_t(c.day), std::uint16_t(c.month), std::uint16_t(c.year),
+               std::uint16_t(c.dayOfWeek));
+    QStringList on;
+    for (TsuiRadioButton* r : {e.rb1, e.rb2, e.rb3, e.rb4, e.rb5})
+      if (r->isChecked()) on << r->objectName();
+    EXPECT_EQ(on, QStringList{QLatin1String(c.radio)});
+    EXPECT_EQ(e.cboxWeek->currentIndex(), c.week);
+    EXPECT_EQ(e.cboxMonth->currentIndex(), c.monthDay);
+    EXPECT_EQ(e.cboxYear->currentIndex(), c.month2);
+    EXPECT_EQ(e.cboxYearday->currentIndex(), c.yearDay);
+    EXPECT_EQ(e.DTPicker->date(), c.picked);
+    // Only the controls of the radio that is on take a choice.
+    EXPECT_EQ(e.DTPicker->isEnabled(), e.rb2->isChecked());
+    EXPECT_EQ(e.cboxWeek->isEnabled(), e.rb3->isChecked());
+    EXPECT_EQ(e.cboxMonth->isEnabled(), e.rb4->isChecked());
+    EXPECT_EQ(e.cboxYearday->isEnabled(), e.rb5->isChecked());
+    EXPECT_EQ(e.edStartHour1->text() + e.edStopSecond1->text(), QStringLiteral("712"));
+  }
 }

@@ -1,4 +1,4 @@
-#include "platform/skin/MainImages.h"
+#include "base/MainImages.h"
 
 #include <QCoreApplication>
 #include <QPainter>

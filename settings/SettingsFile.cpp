@@ -1,0 +1,147 @@
+#include "settings/SettingsFile.h"
+
+#include "platform/IniFile.h"
+
+namespace {
+
+using V = TSettingsValues;
+using S = TSettingSection;
+
+TSettingKey number(S section, const char* name, int V::*field, int value) {
+  return {section, name, field, {value}, {value}};
+}
+TSettingKey flag(S section, const char* name, bool V::*field, bool value) {
+  return {section, name, field, {value ? 1 : 0}, {value ? 1 : 0}};
+}
+TSettingKey text(S section, const char* name, QString V::*field, TSettingFallback missing, TSettingFallback value) {
+  return {section, name, field, missing, value};
+}
+// The mail body: its text's UTF-8 bytes in hexadecimal.
+TSettingKey bytes(S section, const char* name, QString V::*field, TSettingFallback missing, TSettingFallback value) {
+  TSettingKey k = text(section, name, field, missing, value);
+  k.Bytes = true;
+  return k;
+}
+TSettingFallback fixed(const char* text) { return {0, text}; }
+TSettingFallback current(QString TGlobeVarState::*field) { return {0, "", field}; }
+
+const QString& sectionName(S section) {
+  static const QString names[] = {QStringLiteral("OutputFormat"), QStringLiteral("Hotkey"), QStringLiteral("AutoStop"),
+                                  QStringLiteral("OutputPath"), QStringLiteral("Mail")};
+  return names[int(section)];
+}
+
+QString textOf(const TSettingFallback& f) { return f.Current ? TGlobeVar.*f.Current : QString::fromLatin1(f.Text); }
+
+QString hexOfBytes(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
+
+// Pairs of hex digits, either case; reading stops at the first pair that is none.
+QByteArray bytesOfHex(const QString& text) {
+  QByteArray bytes;
+  auto digit = [](QChar c) -> int {
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    return -1;
+  };
+  for (qsizetype i = 0; i + 1 < text.size(); i += 2) {
+    const int hi = digit(text[i]), lo = digit(text[i + 1]);
+    if (hi < 0 || lo < 0) break;
+    bytes.append(char(hi * 16 + lo));
+  }
+  return bytes;
+}
+
+}  // namespace
+
+const std::vector<TSettingKey>& SettingKeys() {
+  static const std::vector<TSettingKey> keys = {
+      number(S::OutputFormat, "WavFreq", &V::WavFreq, 5),
+      number(S::OutputFormat, "WavChannels", &V::WavChannels, 1),
+      number(S::OutputFormat, "WavSampleRate", &V::WavSampleRate, 1),
+      number(S::OutputFormat, "MP3Freq", &V::MP3Freq, 1),
+      number(S::OutputFormat, "MP3Channels", &V::MP3Channels, 1),
+      number(S::OutputFormat, "MP3EncoderQuality", &V::MP3EncoderQuality, 0),
+      number(S::OutputFormat, "MP3BitRate", &V::MP3BitRate, 6),
+      number(S::OutputFormat, "MP3MaxBitRate", &V::MP3MaxBitRate, 6),
+      number(S::OutputFormat, "MP3VBRQuality", &V::MP3VBRQuality, 0),
+      flag(S::OutputFormat, "MP3VBRHeader", &V::MP3VBRHeader, false),
+      flag(S::OutputFormat, "MP3VBREnable", &V::MP3VBREnable, false),
+      number(S::OutputFormat, "OggFreq", &V::OggFreq, 1),
+      number(S::OutputFormat, "OggChannels", &V::OggChannels, 1),
+      number(S::OutputFormat, "OggBitRate", &V::OggBitRate, 6),
+      number(S::OutputFormat, "WmaFormat", &V::WmaFormat, 14),
+      number(S::Hotkey, "StartPreHotKey1", &V::StartPreHotKey1, 1),
+      number(S::Hotkey, "StartHotKey1", &V::StartHotKey1, 28),
+      number(S::Hotkey, "StartPreHotKey2", &V::StartPreHotKey2, 0),
+      number(S::Hotkey, "StartHotKey2", &V::StartHotKey2, 55),
+      number(S::Hotkey, "StopPreHotKey1", &V::StopPreHotKey1, 1),
+      number(S::Hotkey, "StopHotKey1", &V::StopHotKey1, 29),
+      number(S::Hotkey, "StopPreHotKey2", &V::StopPreHotKey2, 0),
+      number(S::Hotkey, "StopHotKey2", &V::StopHotKey2, 56),
+      flag(S::Hotkey, "StartUse1", &V::StartUse1, true),
+      flag(S::Hotkey, "StartUse2", &V::StartUse2, true),
+      flag(S::Hotkey, "StopUse1", &V::StopUse1, true),
+      flag(S::Hotkey, "StopUse2", &V::StopUse2, true),
+      number(S::AutoStop, "VolumeLevel", &V::VolumeLevel, 5),
+      number(S::AutoStop, "VolumeTime", &V::VolumeTime, 3),
+      number(S::AutoStop, "TimeMinute", &V::TimeMinute, 0),
+      number(S::AutoStop, "TimeSecond", &V::TimeSecond, 30),
+      // Shown in this order: when the file has both on, the time stop wins.
+      flag(S::AutoStop, "VolumeStop", &V::VolumeStop, false),
+      flag(S::AutoStop, "TimeStop", &V::TimeStop, false),
+      text(S::OutputPath, "OutputPath", &V::OutputPath, current(&TGlobeVarState::FOutputPath),
+           current(&TGlobeVarState::FOutputPath)),
+      text(S::OutputPath, "PreName", &V::PreName, fixed(""), fixed("")),
+      text(S::OutputPath, "PosName", &V::PosName, fixed(""), fixed("")),
+      flag(S::OutputPath, "UseDate", &V::UseDate, true),
+      flag(S::OutputPath, "AddNew", &V::AddNew, true),
+      text(S::OutputPath, "ConvertOutputPath", &V::ConvertOutputPath, current(&TGlobeVarState::FConvertOutputPath),
+           current(&TGlobeVarState::FConvertOutputPath)),
+      flag(S::OutputPath, "ConvertSaveToAppointed", &V::ConvertSaveToAppointed, false),
+      flag(S::OutputPath, "ConvertAddNew", &V::ConvertAddNew, true),
+      text(S::Mail, "Subject", &V::Subject, current(&TGlobeVarState::FMailSubject), fixed("Share")),
+      bytes(S::Mail, "Body", &V::Body, fixed(""), fixed("Hi,")),
+  };
+  return keys;
+}
+
+TSettingsValues DefaultSettings() {
+  TSettingsValues v;
+  for (const TSettingKey& k : SettingKeys()) {
+    if (auto n = std::get_if<int V::*>(&k.Field)) v.*(*n) = k.Default.Number;
+    if (auto b = std::get_if<bool V::*>(&k.Field)) v.*(*b) = k.Default.Number != 0;
+    if (auto t = std::get_if<QString V::*>(&k.Field)) v.*(*t) = textOf(k.Default);
+  }
+  return v;
+}
+
+TSettingsValues ReadSettingsFile(const QString& FileName) {
+  const TIniFile ini(FileName);
+  TSettingsValues v;
+  for (const TSettingKey& k : SettingKeys()) {
+    const QString& section = sectionName(k.Section);
+    const QString name = QLatin1String(k.Name);
+    if (auto n = std::get_if<int V::*>(&k.Field)) v.*(*n) = ini.ReadInteger(section, name, k.Missing.Number);
+    if (auto b = std::get_if<bool V::*>(&k.Field)) v.*(*b) = ini.ReadBool(section, name, k.Missing.Number != 0);
+    if (auto t = std::get_if<QString V::*>(&k.Field)) {
+      const QString value = ini.ReadString(section, name, textOf(k.Missing));
+      v.*(*t) = k.Bytes ? QString::fromUtf8(bytesOfHex(value)) : value;
+    }
+  }
+  return v;
+}
+
+void WriteSettingsFile(const QString& FileName, const TSettingsValues& Values) {
+  TIniFile ini(FileName);
+  for (const TSettingKey& k : SettingKeys()) {
+    const QString& section = sectionName(k.Section);
+    const QString name = QLatin1String(k.Name);
+    if (auto n = std::get_if<int V::*>(&k.Field)) ini.WriteInteger(section, name, Values.*(*n));
+    if (auto b = std::get_if<bool V::*>(&k.Field)) ini.WriteBool(section, name, Values.*(*b));
+    if (auto t = std::get_if<QString V::*>(&k.Field))
+      ini.WriteString(section, name, k.Bytes ? hexOfBytes((Values.*(*t)).toUtf8()) : Values.*(*t));
+  }
+  ini.UpdateFile();
+}
