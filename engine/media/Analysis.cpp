@@ -398,20 +398,42 @@ std::int64_t OggPage(File& f, std::int64_t pos) {
   return crc == AV_RB32(p + 22) ? std::int64_t(length) : 0;
 }
 
-// Where the header pages of an Ogg file end: at its first page that carries a
-// time (pages of headers carry 0, pages on which no packet ends -1). Big
-// comment headers (a cover picture) take many pages. -1 when a page before it
-// is none (junk, a page changed), which FFmpeg's Ogg reader would search
-// through for the next page at seconds a megabyte.
+// The header packets a stream opens with, by its first packet (p, n bytes);
+// 0 when its codec does not say.
+int HeaderPackets(const std::uint8_t* p, std::size_t n) {
+  if (n >= 7 && std::memcmp(p, "\x01vorbis", 7) == 0) return 3;
+  if (n >= 8 && std::memcmp(p, "OpusHead", 8) == 0) return 2;
+  if (n >= 9 && std::memcmp(p, "\177FLAC", 5) == 0 && AV_RB16(p + 7) > 0) return 1 + AV_RB16(p + 7);
+  return 0;
+}
+
+// Where the header pages of an Ogg file end: after the page that completes
+// its first stream's header packets, or, for a codec that does not say how
+// many it has, at its first page that carries a time (pages of headers carry
+// 0, pages on which no packet ends -1). Big comment headers (a cover picture)
+// take many pages. -1 when one of them is no valid page (junk, a page
+// changed): FFmpeg's Ogg reader would search what follows for a page at
+// seconds a megabyte, and without its headers the stream cannot be played.
 constexpr int kMaxOggHeaderPages = 1024;
 std::int64_t OggHeadersEnd(File& f) {
   std::int64_t pos = 0;
+  std::uint32_t serial = 0;
+  int needed = 0, packets = 0;
   for (int pages = 0; pages < kMaxOggHeaderPages && pos < f.size(); ++pages) {
     const std::int64_t length = OggPage(f, pos);
     if (!length) return -1;
-    const std::int64_t granule = std::int64_t(AV_RL64(f.At(pos, 27) + 6));
-    if (pos > 0 && granule != 0 && granule != -1) break;
+    const std::uint8_t* p = f.At(pos, std::size_t(length));
+    const int segments = p[26];
+    if (pos == 0) {
+      serial = AV_RL32(p + 14);
+      needed = HeaderPackets(p + 27 + segments, std::size_t(length - 27 - segments));
+    }
+    const std::int64_t granule = std::int64_t(AV_RL64(p + 6));
+    if (!needed && pos > 0 && granule != 0 && granule != -1) break;
+    if (AV_RL32(p + 14) == serial)
+      for (int i = 0; i < segments; ++i) packets += p[27 + i] < 255 ? 1 : 0;
     pos += length;
+    if (needed && packets >= needed) break;
   }
   return std::min(pos, f.size());
 }

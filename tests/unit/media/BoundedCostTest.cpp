@@ -320,6 +320,30 @@ TEST_P(Junk, IsAnsweredWithinBoundedReadsAndMemory) {
 INSTANTIATE_TEST_SUITE_P(Files, Junk, testing::ValuesIn(kJunk),
                          [](const testing::TestParamInfo<JunkCase>& tested) { return tested.param.name; });
 
+// Damage in the sound is not junk: an Ogg file whose first page of sound
+// fails its checksum still opens, and the pages after it play.
+TEST(Junk, OggWithADamagedPageOfSoundOpens) {
+  QFile f(FixtureFolder() + "/foreign/ogg_48000_stereo.ogg");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  Bytes b = f.readAll().toStdString();
+  std::size_t page = 0;
+  for (int i = 0; i < 2; ++i) page = b.find("OggS", page + 1);  // after the two pages of headers
+  ASSERT_NE(page, Bytes::npos);
+  b[page + 27 + std::uint8_t(b[page + 26]) + 10] ^= 0x55;
+  QTemporaryDir dir;
+  const QString path = dir.filePath("damaged.ogg");
+  Save(path, b);
+  auto file = MakeFile();
+  file->OpenForRead(path, 0, 1);
+  ASSERT_EQ(file->LastFileError(), 0u);
+  const std::int64_t read = std::int64_t(ReadAll(*file).size()) / 2;
+  EXPECT_GT(read, 0);
+  EXPECT_NEAR(read, std::int64_t(DecodeWithFfmpeg(path, 2).size()) / 2, 2048);
+  auto info = MakeInformation();
+  info->AnalyzeFile(path);
+  EXPECT_EQ(info->DurationMs(), 1500);
+}
+
 bool Ffmpeg(const QStringList& args) {
   QProcess p;
   p.start("ffmpeg", QStringList{"-nostdin", "-v", "error", "-y"} + args);
