@@ -534,7 +534,7 @@ std::int64_t AsfSoundEndMs(const QString& path, const AsfLength& asf) {
   const std::int64_t size = io.size();
   AVFormatContext* fmt = avformat_alloc_context();
   if (!fmt) return -1;
-  io.Allow(asf.packets + kOpenBytes, kOpenTime);
+  io.AllowOpening(asf.packets);
   io.AttachTo(fmt);
   const std::string name = NativePath(path);
   if (avformat_open_input(&fmt, name.c_str(), av_find_input_format("asf"), nullptr) < 0) return -1;
@@ -572,7 +572,7 @@ AudioLength AnalyzeWithFfmpeg(const QString& path, bool streamInfo) {
   const std::int64_t headers = HeadersEnd(io.fd(), io.size());
   if (headers < 0) return {};
   io.SetEnd(SoundEnd(io.fd(), io.size()));
-  io.Allow(headers + kOpenBytes, kOpenTime);
+  io.AllowOpening(headers);
   AVFormatContext* fmt = avformat_alloc_context();
   if (!fmt) return {};
   io.AttachTo(fmt);

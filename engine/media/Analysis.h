@@ -1,8 +1,8 @@
 #pragma once
 // Length and duration of audio files from their headers, without decoding:
 // WAV chunks, MP3 Xing/VBRI/LAME tags (or the frame headers), the last Ogg
-// granule, the ASF header's duration; other formats through FFmpeg's header
-// reading. A count that the file's bytes cannot hold is not believed, and the
+// granule, the ASF header's duration (or the times of its last packets);
+// other formats through FFmpeg's header reading. A count that the file's bytes cannot hold is not believed, and the
 // work on one file is bounded by its sound, not by its size.
 #include <QString>
 #include <cstdint>

@@ -151,8 +151,7 @@ FileError Decoder::OpenStream() {
   }
   if (headersEnd_ < 0) return feNotAudioFile;
   s.io.SetEnd(soundEnd_);
-  // Finding the streams may read the headers and a little more.
-  s.io.Allow(headersEnd_ + kOpenBytes, kOpenTime);
+  s.io.AllowOpening(headersEnd_);
   s.fmt = avformat_alloc_context();
   if (!s.fmt) return feNotAudioFile;
   s.io.AttachTo(s.fmt);

@@ -63,6 +63,11 @@ void FdIo::Allow(std::int64_t bytes, std::chrono::milliseconds time) {
   deadline_ = std::chrono::steady_clock::now() + time;
 }
 
+void FdIo::AllowOpening(std::int64_t headersEnd) {
+  const std::int64_t headers = std::clamp<std::int64_t>(headersEnd, 0, kMaxHeaderBytes);
+  Allow(headers + kOpenBytes, kOpenTime + kHeaderTimePerMegabyte * headers / (1 << 20));
+}
+
 void FdIo::AttachTo(AVFormatContext* fmt) {
   fmt->pb = io_;
   fmt->flags |= AVFMT_FLAG_CUSTOM_IO;

@@ -22,6 +22,10 @@ constexpr std::int64_t kOpenBytes = 4 << 20;
 constexpr std::int64_t kPacketBytes = 4 << 20;
 constexpr std::chrono::milliseconds kOpenTime{1000};
 constexpr std::chrono::milliseconds kPacketTime{1000};
+// Headers are believed up to this size, and FFmpeg is given a second for each
+// megabyte of them besides kOpenTime (it takes its time over some tags).
+constexpr std::int64_t kMaxHeaderBytes = 64 << 20;
+constexpr std::chrono::milliseconds kHeaderTimePerMegabyte{1000};
 
 class FdIo {
  public:
@@ -43,6 +47,8 @@ class FdIo {
   // renews this as the file gives what it should (a packet of sound), so only
   // reading that finds nothing is cut short. Unlimited until first called.
   void Allow(std::int64_t bytes, std::chrono::milliseconds time);
+  // The allowance for finding the streams of a file whose headers end at headersEnd.
+  void AllowOpening(std::int64_t headersEnd);
   // Reads through io(), and FFmpeg's own loops stop at the same time limit.
   void AttachTo(AVFormatContext* fmt);
 
