@@ -54,6 +54,19 @@ void Save(const QString& path, const Bytes& bytes) {
   f.write(bytes.data(), qint64(bytes.size()));
 }
 
+struct Opened {
+  QString path;
+  std::unique_ptr<TAudioFile> file;
+};
+
+// bytes saved as name in dir, and opened by a file control of its own.
+Opened SaveAndOpen(const QTemporaryDir& dir, const char* name, const Bytes& bytes) {
+  Opened o{dir.filePath(name), MakeFile()};
+  Save(o.path, bytes);
+  o.file->OpenForRead(o.path, 0, 1);
+  return o;
+}
+
 Bytes Le32(std::uint32_t v) {
   Bytes b(4, '\0');
   qToLittleEndian(v, b.data());
@@ -233,10 +246,7 @@ TEST(HeaderFormat, ChannelsWithoutALayoutAreMixedByTurns) {
   for (int i = 0; i < kFrames * kChannels; ++i)
     qToLittleEndian(std::int16_t(600 * (i % kChannels + 1)), &bytes[data + std::size_t(i) * 2]);
   QTemporaryDir dir;
-  const QString path = dir.filePath("twelve.wav");
-  Save(path, bytes);
-  auto file = MakeFile();
-  file->OpenForRead(path, 0, 1);
+  const auto [path, file] = SaveAndOpen(dir, "twelve.wav", bytes);
   ASSERT_EQ(file->LastFileError(), 0u);
   ASSERT_EQ(file->StreamFormat().second, 2);
   const Values values = ReadAll(*file);
@@ -331,10 +341,7 @@ TEST(Junk, OggWithADamagedPageOfSoundOpens) {
   ASSERT_NE(page, Bytes::npos);
   b[page + 27 + std::uint8_t(b[page + 26]) + 10] ^= 0x55;
   QTemporaryDir dir;
-  const QString path = dir.filePath("damaged.ogg");
-  Save(path, b);
-  auto file = MakeFile();
-  file->OpenForRead(path, 0, 1);
+  const auto [path, file] = SaveAndOpen(dir, "damaged.ogg", b);
   ASSERT_EQ(file->LastFileError(), 0u);
   const std::int64_t read = std::int64_t(ReadAll(*file).size()) / 2;
   EXPECT_GT(read, 0);
