@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -61,6 +62,15 @@ MessageBoxAnswerer::MessageBoxAnswerer(int answer)
 }
 
 MessageBoxAnswerer::~MessageBoxAnswerer() { delete timer_; }
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+  getrlimit(RLIMIT_FSIZE, &old_);
+  rlimit small = old_;
+  small.rlim_cur = bytes;
+  EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+}
+
+FileSizeLimit::~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
 
 FakeDesktopOpener::FakeDesktopOpener() : oldPath_(qgetenv("PATH")) {
   QFile open(dir_.filePath(QStringLiteral("xdg-open")));

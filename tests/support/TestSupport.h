@@ -1,5 +1,7 @@
 #pragma once
 // Helpers shared by the tests.
+#include <sys/resource.h>
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -62,6 +64,19 @@ class FakeDesktopOpener {
  private:
   QTemporaryDir dir_;
   QByteArray oldPath_;
+};
+
+// A limit on the size of the files this process writes, a full disk for the
+// file control; lifted again when it goes.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
 };
 
 // A file written by the test runner's shell script helpers, or a command's output.

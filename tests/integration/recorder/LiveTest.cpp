@@ -4,7 +4,6 @@
 // failures a user must be told of (a file that cannot be made, the disk filling,
 // the folder moved, the sound server going away, a damaged settings file), the
 // window without a sound server, and a picture of the window while it records.
-#include <sys/resource.h>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileInfo>
@@ -27,6 +26,7 @@
 #include "tests/unit/recorder/MainFixture.h"
 
 using testing_support::ArtifactsFolder;
+using testing_support::FileSizeLimit;
 using testing_support::MessageBoxAnswerer;
 using testing_support::Pump;
 using testing_support::RunCommand;
@@ -304,22 +304,6 @@ std::pair<qint64, qint64> WavHeaderSizes(const QString& path, qint64* dataStart)
   }
   return {-1, -1};
 }
-
-// A limit on the size of the files this process writes, a full disk for the
-// file control; lifted again when it goes.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit small = old_;
-    small.rlim_cur = bytes;
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
-
- private:
-  rlimit old_{};
-};
 
 // A file that cannot be made: the control's error event, once; the window
 // stays idle with no row, and nothing is handed to the player.
