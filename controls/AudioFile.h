@@ -47,7 +47,8 @@ class TAudioFile : public TControl {
   virtual TOleEnum SamplesPerFrame() const = 0;
   // A short description of the open file's format, for the status bar.
   virtual QString FormatText() const = 0;
-  // Result of the last open or create; 0 = success.
+  // Result of the last open or create, or the code of a write or close that
+  // failed since; 0 = success.
   virtual TOleEnum LastFileError() const = 0;
   virtual TStreamFormat StreamFormat() const = 0;
   virtual bool WmaFormatEnabled() const = 0;

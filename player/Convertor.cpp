@@ -1,6 +1,7 @@
 #include "player/Convertor.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/Messages.h"
 #include "player/Player.h"
@@ -11,22 +12,26 @@ TConvertor::TConvertor(TAudioFile* ASource, TAudioFile* ATarget, HWND AWindow)
 }
 
 void TConvertor::Execute() {
-  // The files are closed whatever ends the copy, so the output is complete.
-  struct CloseBoth {
-    TAudioFile* target;
-    TAudioFile* source;
-    ~CloseBoth() {
-      try {
-        target->CloseFile();
-      } catch (...) {
-      }
-      try {
-        source->CloseFile();
-      } catch (...) {
-      }
-    }
-  } closer{FTarget, FSource};
+  try {
+    Copy();
+  } catch (const std::exception& e) {
+    FErrorText = QString::fromUtf8(e.what());
+  }
+  // The files are closed whatever ended the copy, so the output is complete;
+  // closing writes the rest, which may fail too.
+  try {
+    FTarget->CloseFile();
+    if (FError == 0) FError = FTarget->LastFileError();
+  } catch (const std::exception& e) {
+    if (FErrorText.isEmpty()) FErrorText = QString::fromUtf8(e.what());
+  }
+  try {
+    FSource->CloseFile();
+  } catch (const std::exception&) {
+  }
+}
 
+void TConvertor::Copy() {
   const TStreamFormat format = FSource->StreamFormat();
   const int len = std::max(1, format.first * format.second);  // one second of values
   std::int64_t done = 0;
@@ -35,6 +40,9 @@ void TConvertor::Execute() {
     const int n = block.UpperBound() + 1;
     if (block.isNull() || n == 0) break;
     FTarget->WriteBlock(block);
+    // Nothing written after a failed write could make the file whole.
+    FError = FTarget->LastFileError();
+    if (FError != 0) break;
     const int perFrame = int(FSource->SamplesPerFrame());
     const std::int64_t length = FSource->SampleLength();
     if (perFrame > 0) done += n / perFrame;

@@ -102,7 +102,7 @@ class TfrmPlayer : public TForm, public Ui::TfrmPlayer, public IPlayerLink {
   void StartConversion(const QString& Target);
   void CancelConversion();
   bool ConversionAllowsClose() override;
-  void ConvertorTerminate();
+  void ConvertorTerminate(TThread* Sender);
   void WMConvertProgress(TMessageEvent& Message);
   void muConvertClick(const QString& Target);
 

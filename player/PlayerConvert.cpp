@@ -1,15 +1,44 @@
 #include "player/Player.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "base/Confirm.h"
 #include "base/GlobeVar.h"
 #include "base/OutputNames.h"
+#include "platform/Application.h"
 #include "platform/System.h"
 #include "player/Convertor.h"
 #include "player/PlayList.h"
 
 // ---- conversion ------------------------------------------------------------------
+
+namespace {
+
+// Why the file control refused Path or stopped writing it, by its code.
+QString FileErrorReason(TOleEnum Code, const QString& Path) {
+  switch (Code) {
+    case 1: return QStringLiteral("the file does not exist");
+    case 2: return QStringLiteral("permission denied");
+    case 3: return QStringLiteral("it is not a sound file");
+    case 4: return QStringLiteral("it holds no sound");
+    case 5: {
+      const QFileInfo info(Path);
+      if (info.isDir()) return QStringLiteral("a folder has that name");
+      if (info.exists()) return QStringLiteral("something that is not a file has that name");
+      if (!info.dir().exists()) return QStringLiteral("its folder does not exist");
+      return QStringLiteral("it cannot be created");
+    }
+    case 6: return QStringLiteral("the output format in the options is not valid");
+    case 7: return QStringLiteral("its sound cannot be decoded");
+    case 8: return QStringLiteral("the disk is full or the file is too large");
+    case 9: return QStringLiteral("it was deleted while it was written");
+    default: return QStringLiteral("error %1").arg(Code);
+  }
+}
+
+}  // namespace
 
 void TfrmPlayer::muConvertClick(const QString& Target) {
   QTreeWidgetItem* item = SelectedRow();
@@ -38,22 +67,27 @@ void TfrmPlayer::StartConversion(const QString& Target) {
   else
     AF_Out->SetWmaFormat(TGlobeVar.FWmaFormat);
 
+  // A refused start is told once the window is idle again, so that nothing
+  // asks about it while the message is open.
   AF_In->OpenForRead(FSelectedFile, 0, 1);
-  if (AF_In->LastFileError() != 0) {
+  if (const TOleEnum error = AF_In->LastFileError()) {
     AF_In->CloseFile();
     SetConvertingRow(nullptr);
+    ShowMessage(QStringLiteral("Cannot convert %1: %2.").arg(FSelectedFile, FileErrorReason(error, FSelectedFile)));
     return;
   }
   AF_Out->CreateForWrite(FConvertOutFile, 0);
-  if (AF_Out->LastFileError() != 0) {
+  if (const TOleEnum error = AF_Out->LastFileError()) {
     AF_In->CloseFile();
     SetConvertingRow(nullptr);
+    ShowMessage(
+        QStringLiteral("Cannot convert to %1: %2.").arg(FConvertOutFile, FileErrorReason(error, FConvertOutFile)));
     return;
   }
   const TStreamFormat f = AF_In->StreamFormat();
   AF_Out->SetSourceFormat(f.first, f.second);
   FConvertor = new TConvertor(AF_In, AF_Out, Handle());
-  FConvertor->OnTerminate = [this](TThread*) { ConvertorTerminate(); };
+  FConvertor->OnTerminate = [this](TThread* Sender) { ConvertorTerminate(Sender); };
   FConvertor->Start();
 }
 
@@ -68,7 +102,10 @@ void TfrmPlayer::WMConvertProgress(TMessageEvent& Message) {
   row->setText(kStatus, QStringLiteral("Converting ") + QString::number(Message.LParam) + QStringLiteral("% done"));
 }
 
-void TfrmPlayer::ConvertorTerminate() {
+void TfrmPlayer::ConvertorTerminate(TThread* Sender) {
+  const auto* convertor = static_cast<const TConvertor*>(Sender);
+  const QString failure =
+      convertor->Error() != 0 ? FileErrorReason(convertor->Error(), FConvertOutFile) : convertor->ErrorText();
   if (QTreeWidgetItem* row = FConvertingRow) {
     SetRowState(row, psIdle);
     row->setText(kStatus, QString());
@@ -76,7 +113,8 @@ void TfrmPlayer::ConvertorTerminate() {
   SetConvertingRow(nullptr);
   FConvertor = nullptr;
   lvPlayList->viewport()->update();
-  if (FConvertCancelled) {
+  // A cut file is no conversion: it goes as a cancelled one does.
+  if (FConvertCancelled || !failure.isEmpty()) {
     QFile::remove(FConvertOutFile);
   } else if (FolderOf(FConvertOutFile) == FFolderPath) {
     try {
@@ -86,9 +124,12 @@ void TfrmPlayer::ConvertorTerminate() {
       // A finished output that cannot be listed is not reported.
     }
   }
+  // Who asked to cancel wants no file and no word about it.
+  const bool tell = !failure.isEmpty() && !FConvertCancelled;
   FConvertCancelled = false;
   AF_In->CloseFile();
   AF_Out->CloseFile();
+  if (tell) ShowMessage(QStringLiteral("Cannot convert to %1: %2.").arg(FConvertOutFile, failure));
 }
 
 void TfrmPlayer::CancelConversion() {

@@ -28,7 +28,7 @@ class AudioFile final : public TAudioFile {
   }
 
   void CloseFile() override {
-    if (const media::FileError e = writer_.Finish(); e != media::feNone) RaiseError(e);
+    if (const media::FileError e = writer_.Finish(); e != media::feNone) Failed(e);
     reader_.Close();
   }
 
@@ -49,7 +49,7 @@ class AudioFile final : public TAudioFile {
   void WriteBlock(const TSampleBlock& Block) override {
     if (!writer_.isOpen() || Block.isNull()) return;
     const media::FileError e = writer_.Write(Block.data(), Block.size());
-    if (e != media::feNone) RaiseError(e);
+    if (e != media::feNone) Failed(e);
   }
 
   TSampleBlock ReadBlock(int Count) override {
@@ -103,6 +103,12 @@ class AudioFile final : public TAudioFile {
   void setWmaFormatEnabled(bool value) override { wmaEnabled_ = value; }
 
  private:
+  // A write or close that failed: a writer on another thread sees it at once
+  // in LastFileError, the GUI thread through the error event.
+  void Failed(media::FileError code) {
+    lastError_ = code;
+    RaiseError(code);
+  }
   void RaiseError(TOleEnum code) {
     RunOnThreadOf(context_.get(), [this, code] {
       if (OnError) OnError(this, code);

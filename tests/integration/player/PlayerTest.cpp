@@ -2,7 +2,10 @@
 // states; playback into the private sound server; the equalizer; the volume and
 // mute mirror with the main window; rename, delete and mail; conversion with its
 // names, progress, cancel and close questions; a picture of the window.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +25,7 @@
 #include "base/Confirm.h"
 #include "base/GlobeVar.h"
 #include "platform/Com.h"
+#include "platform/Messages.h"
 #include "platform/System.h"
 #include "player/Convertor.h"
 #include "player/Player.h"
@@ -868,19 +872,103 @@ TEST_F(ConvertTest, IntoTheConversionFolderTheListStaysAsItWas) {
   EXPECT_EQ(Captions(), QStringList{"song.wav"});
 }
 
-TEST_F(ConvertTest, ASourceThatCannotBeOpenedLeavesThePlayerFree) {
-  WriteFile(folder + "broken.mp3", "no sound here");
+struct StartFailureCase {
+  const char* name;
+  const char* source;  // in the sound folder
+  const char* target;
+  // Makes the source and what else the case needs in the sound folder, and a
+  // reader of a fifo where it makes one; returns the message the start gives.
+  std::function<QString(const QString& folder, int* reader)> prepare;
+};
+void PrintTo(const StartFailureCase& c, std::ostream* os) { *os << c.name; }
+
+// What stands where the output goes: a folder, or a fifo that a reader holds
+// open, so that a writer would neither wait nor fail to open it.
+QString Occupied(const QString& folder, bool fifo, int* reader) {
+  const QString out = folder + "song.ogg";
+  MakeTone(folder + "song.wav", 1);
+  if (fifo) {
+    EXPECT_EQ(mkfifo(QFile::encodeName(out).constData(), 0644), 0);
+    *reader = open(QFile::encodeName(out).constData(), O_RDONLY | O_NONBLOCK);
+    EXPECT_GE(*reader, 0);
+    return "Cannot convert to " + out + ": something that is not a file has that name.";
+  }
+  EXPECT_TRUE(QDir().mkdir(out));
+  return "Cannot convert to " + out + ": a folder has that name.";
+}
+
+class StartFailureTest : public ConvertTest, public ::testing::WithParamInterface<StartFailureCase> {
+ protected:
+  void TearDown() override {
+    if (reader >= 0) close(reader);
+    ConvertTest::TearDown();
+  }
+  int reader = -1;
+};
+
+// A conversion that cannot start says why, once, and leaves the player free:
+// no thread, the row as it was, and closing either window asks nothing.
+TEST_P(StartFailureTest, SaysSoOnceAndLeavesThePlayerFree) {
+  const StartFailureCase& c = GetParam();
+  TGlobeVar.FConvertOverwrite = true;
+  const QString message = c.prepare(folder, &reader);
   ShowPlayer();
-  Select("broken.mp3");
+  const int rows = Count();
+  Select(c.source);
+  MessageBoxAnswerer answer;
   frmPlayer->popMenuConvertPopup();
-  frmPlayer->muConvertClick("WAV");
+  frmPlayer->muConvertClick(c.target);
+  Pump(300);  // an error event of the refused file would come meanwhile
+  EXPECT_EQ(answer.Texts().join('\n').toStdString(), message.toStdString());
   EXPECT_EQ(frmPlayer->ConvertingIndex(), -1);
   EXPECT_FALSE(frmPlayer->ConversionRunning());
-  EXPECT_EQ(State("broken.mp3"), psIdle);
+  EXPECT_EQ(State(c.source), psIdle);
+  EXPECT_EQ(Status(c.source), " ");
+  EXPECT_EQ(Count(), rows);
+  if (reader >= 0) {
+    char byte = 0;
+    EXPECT_LE(read(reader, &byte, 1), 0) << "the fifo was written";
+    struct stat st {};
+    EXPECT_EQ(stat(QFile::encodeName(folder + "song.ogg").constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  }
   bool can = false;
   frmMain->FormCloseQuery(can);
   EXPECT_TRUE(can);
+  frmPlayer->close();
+  EXPECT_FALSE(frmPlayer->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartFailureTest,
+    ::testing::Values(StartFailureCase{"a folder where the output goes", "song.wav", "OGG",
+                                       [](const QString& f, int* reader) { return Occupied(f, false, reader); }},
+                      StartFailureCase{"a fifo where the output goes", "song.wav", "OGG",
+                                       [](const QString& f, int* reader) { return Occupied(f, true, reader); }},
+                      StartFailureCase{"an empty source", "empty.wav", "OGG",
+                                       [](const QString& f, int*) {
+                                         WriteFile(f + "empty.wav", {});
+                                         return "Cannot convert " + f + "empty.wav: it is not a sound file.";
+                                       }},
+                      StartFailureCase{"a source of garbage", "broken.mp3", "WAV",
+                                       [](const QString& f, int*) {
+                                         WriteFile(f + "broken.mp3", "no sound here");
+                                         return "Cannot convert " + f + "broken.mp3: it is not a sound file.";
+                                       }},
+                      StartFailureCase{"a source at a rate nothing plays", "fast.wav", "OGG",
+                                       [](const QString& f, int*) {
+                                         // A real WAV whose header says a billion samples a second.
+                                         MakeTone(f + "fast.wav", 1);
+                                         QFile wav(f + "fast.wav");
+                                         EXPECT_TRUE(wav.open(QIODevice::ReadWrite));
+                                         uchar rate[8];
+                                         qToLittleEndian<quint32>(1000000000u, rate);
+                                         qToLittleEndian<quint32>(4000000000u, rate + 4);
+                                         wav.seek(24);
+                                         wav.write(reinterpret_cast<const char*>(rate), 8);
+                                         return "Cannot convert " + f + "fast.wav: its sound cannot be decoded.";
+                                       }}),
+    [](const auto& tested) { return testing_support::TestName(tested.param.name); });
 
 TEST_F(ConvertTest, CancelDeletesTheOutputAndALateProgressChangesNothing) {
   MakeTone(folder + "long.wav", 60);
@@ -1022,6 +1110,78 @@ INSTANTIATE_TEST_SUITE_P(Formats, DestroyWhileConvertingTest,
                          ::testing::Values(DestroyCase{"WAV", "long New.wav"}, DestroyCase{"OGG", "long.ogg"},
                                            DestroyCase{"WMA", "long.wma"}),
                          [](const auto& tested) { return std::string(tested.param.format); });
+
+// The highest percent the conversion thread has posted to the player window.
+class ProgressWatch : public QObject {
+ public:
+  ProgressWatch() { frmPlayer->installEventFilter(this); }
+  ~ProgressWatch() override {
+    if (frmPlayer) frmPlayer->removeEventFilter(this);
+  }
+  int highest = -1;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == TMessageEvent::eventType()) {
+      const auto* m = static_cast<TMessageEvent*>(e);
+      if (m->Msg == WM_CONVERTPROGRESS) highest = std::max(highest, int(m->LParam));
+    }
+    return false;
+  }
+};
+
+struct FullDiskCase {
+  const char* name;
+  const char* source;  // a tone of a minute in the sound folder
+  const char* target;
+  bool intoConversionFolder;
+  const char* output;
+  rlim_t room;  // what the disk takes: a few seconds of the output
+};
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+
+class FullDiskTest : public ConvertTest, public ::testing::WithParamInterface<FullDiskCase> {};
+
+// The disk fills a few seconds into a conversion of a minute: the copy stops
+// there, the window says so once, and the cut file is gone, as after a
+// cancel: no row for it, the source's row idle, nothing left to ask about.
+TEST_P(FullDiskTest, AConversionIntoAFullDiskEndsInOneMessageAndNoFile) {
+  const FullDiskCase& c = GetParam();
+  MakeTone(folder + c.source, 60);
+  TGlobeVar.FConvertSaveToOriginal = !c.intoConversionFolder;
+  const QString output = (c.intoConversionFolder ? TGlobeVar.FConvertOutputPath : folder) + c.output;
+  ShowPlayer();
+  const int rows = Count();
+  ProgressWatch progress;
+  MessageBoxAnswerer answer;
+  {
+    testing_support::FileSizeLimit full(c.room);
+    Select(c.source);
+    frmPlayer->popMenuConvertPopup();
+    frmPlayer->muConvertClick(c.target);
+    ASSERT_TRUE(WaitUntil([&] { return !frmPlayer->ConversionRunning(); }, 60000));
+  }
+  EXPECT_TRUE(WaitUntil([&] { return !answer.Texts().isEmpty(); }, 5000));
+  Pump(300);
+  EXPECT_EQ(answer.Texts().join('\n').toStdString(),
+            ("Cannot convert to " + output + ": the disk is full or the file is too large.").toStdString());
+  EXPECT_FALSE(QFileInfo::exists(output));
+  EXPECT_EQ(Count(), rows);
+  EXPECT_EQ(State(c.source), psIdle);
+  EXPECT_EQ(Status(c.source), "");
+  EXPECT_EQ(frmPlayer->ConvertingIndex(), -1);
+  EXPECT_LT(progress.highest, 100) << "the copy went on past the write that failed";
+  bool can = false;
+  frmMain->FormCloseQuery(can);
+  EXPECT_TRUE(can);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FullDiskTest,
+    ::testing::Values(FullDiskCase{"WAV beside the source", "long.mp3", "WAV", false, "long.wav", 400000},
+                      FullDiskCase{"OGG into the conversion folder", "long.wav", "OGG", true, "long.ogg", 40000},
+                      FullDiskCase{"WMA beside the source", "long.wav", "WMA", false, "long.wma", 100000}),
+    [](const auto& tested) { return testing_support::TestName(tested.param.name); });
 
 // ---- a picture on the X display ---------------------------------------------------------
 

@@ -224,10 +224,15 @@ TEST_P(SizeLimit, FailingWriteRaisesOnErrorOnTheGuiThreadAndLeavesAReadableFile)
     for (auto& s : v) s = std::int16_t(s / 2 + std::int16_t((x = x * 1664525u + 1013904223u) >> 20) - 2048);
     return v;
   }();
+  // A writer on another thread cannot wait for the event: the write that
+  // failed tells it through LastFileError.
+  bool toldAtTheWrite = false;
   auto writeAll = [&] {
     const std::size_t block = 44100 * 2 / 5;
-    for (std::size_t i = 0; i < noise.size(); i += block)
+    for (std::size_t i = 0; i < noise.size(); i += block) {
       file->WriteBlock(TSampleBlock(noise.data() + i, std::min(block, noise.size() - i)));
+      toldAtTheWrite = toldAtTheWrite || file->LastFileError() == kWriteFailed;
+    }
     file->CloseFile();
   };
   if (c.onConversionThread)
@@ -241,6 +246,8 @@ TEST_P(SizeLimit, FailingWriteRaisesOnErrorOnTheGuiThreadAndLeavesAReadableFile)
   ASSERT_EQ(codes.size(), 1u);  // later writes do nothing more
   EXPECT_EQ(codes[0], kWriteFailed);
   EXPECT_TRUE(onGuiThread);
+  EXPECT_TRUE(toldAtTheWrite);
+  EXPECT_EQ(file->LastFileError(), kWriteFailed);
 
   const qint64 size = QFileInfo(path).size();
   EXPECT_GT(size, qint64(limit) / 2);
@@ -303,6 +310,7 @@ TEST(WriteError, FileOrFolderGoneRaisesOnErrorOnce) {
     EXPECT_TRUE(testing_support::WaitUntil([&] { return !codes.empty(); }, 5000));
     testing_support::Pump(20);
     EXPECT_EQ(codes, std::vector<TOleEnum>{kFileRemoved});
+    EXPECT_EQ(file->LastFileError(), kFileRemoved);
     if (c.moveTo) {
       // The blocks up to the one at which the move was seen.
       const QString moved = dir.filePath(QString(c.moveTo) + "/out.wav");
