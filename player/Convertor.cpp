@@ -51,6 +51,9 @@ void TConvertor::Copy() {
     // A source of unknown length shows no progress.
     const LPARAM percent = length > 0 ? LPARAM(done * 100 / length) : 0;
     PostMessage(FWindow, WM_CONVERTPROGRESS, 1, percent);
-    if (Terminated()) break;
+    if (Terminated()) {
+      FCutShort = true;
+      break;
+    }
   }
 }

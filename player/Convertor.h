@@ -13,10 +13,11 @@ class TConvertor : public TThread {
   TConvertor(TAudioFile* ASource, TAudioFile* ATarget, HWND AWindow);
 
   // What ended the copy, for the end handler once the thread has ended: the
-  // target's code of a write or close that failed (0: none), and the text of
-  // an error raised on the way.
+  // target's code of a write or close that failed (0: none), the text of an
+  // error raised on the way, and whether a stop request cut the copy short.
   TOleEnum Error() const { return FError; }
   QString ErrorText() const { return FErrorText; }
+  bool CutShort() const { return FCutShort; }
 
  protected:
   void Execute() override;
@@ -29,4 +30,5 @@ class TConvertor : public TThread {
   HWND FWindow;
   TOleEnum FError = 0;
   QString FErrorText;
+  bool FCutShort = false;
 };

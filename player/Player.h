@@ -120,6 +120,7 @@ class TfrmPlayer : public TForm, public Ui::TfrmPlayer, public IPlayerLink {
   QString SelectedFile() const { return FSelectedFile; }
   QString ConvertOutFile() const { return FConvertOutFile; }
   bool ConversionRunning() const { return FConvertor != nullptr; }
+  const TConvertor* Convertor() const { return FConvertor; }
   static const std::array<std::array<float, 12>, 5>& EqPresets();
 
   TsuiForm* suiForm1 = nullptr;
@@ -144,6 +145,8 @@ class TfrmPlayer : public TForm, public Ui::TfrmPlayer, public IPlayerLink {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  // A conversion runs and has not ended: there is something to cancel.
+  bool ConversionInProgress() const;
   void BuildLayout();
   void CreateAudioControls();
   void CreateViews();
@@ -186,6 +189,7 @@ class TfrmPlayer : public TForm, public Ui::TfrmPlayer, public IPlayerLink {
   TConvertor* FConvertor = nullptr;
   bool FConvertCancelled = false;
   QString FConvertOutFile;
+  std::uint64_t FConversionsStarted = 0;  // tells one conversion from the next
 };
 
 extern TfrmPlayer* frmPlayer;

@@ -87,6 +87,7 @@ void TfrmPlayer::StartConversion(const QString& Target) {
   const TStreamFormat f = AF_In->StreamFormat();
   AF_Out->SetSourceFormat(f.first, f.second);
   FConvertor = new TConvertor(AF_In, AF_Out, Handle());
+  ++FConversionsStarted;
   FConvertor->OnTerminate = [this](TThread* Sender) { ConvertorTerminate(Sender); };
   FConvertor->Start();
 }
@@ -106,6 +107,8 @@ void TfrmPlayer::ConvertorTerminate(TThread* Sender) {
   const auto* convertor = static_cast<const TConvertor*>(Sender);
   const QString failure =
       convertor->Error() != 0 ? FileErrorReason(convertor->Error(), FConvertOutFile) : convertor->ErrorText();
+  // A cancel that came once the copy was whole finds nothing to cancel.
+  const bool cancelled = FConvertCancelled && convertor->CutShort();
   if (QTreeWidgetItem* row = FConvertingRow) {
     SetRowState(row, psIdle);
     row->setText(kStatus, QString());
@@ -114,7 +117,7 @@ void TfrmPlayer::ConvertorTerminate(TThread* Sender) {
   FConvertor = nullptr;
   lvPlayList->viewport()->update();
   // A cut file is no conversion: it goes as a cancelled one does.
-  if (FConvertCancelled || !failure.isEmpty()) {
+  if (cancelled || !failure.isEmpty()) {
     QFile::remove(FConvertOutFile);
   } else if (FolderOf(FConvertOutFile) == FFolderPath) {
     try {
@@ -138,12 +141,24 @@ void TfrmPlayer::CancelConversion() {
   FConvertor->Terminate();
 }
 
+bool TfrmPlayer::ConversionInProgress() const {
+  return FConvertingIndex != -1 && FConvertor && !FConvertor->Finished();
+}
+
 bool TfrmPlayer::ConversionAllowsClose() {
-  if (FConvertingIndex == -1) return true;
-  frmConfirm->SetMessage(QStringLiteral("Convertion in progress, do you want to cancel ?"));
-  if (frmConfirm->ShowModal() != mrYes) return false;
-  CancelConversion();
-  Sleep(100);
+  // The answer is about the conversion it was asked about, as things stand
+  // when it comes: one that has ended meanwhile leaves nothing to cancel, and
+  // one started meanwhile is asked about in its turn.
+  while (ConversionInProgress()) {
+    const std::uint64_t asked = FConversionsStarted;
+    frmConfirm->SetMessage(QStringLiteral("Convertion in progress, do you want to cancel ?"));
+    const bool yes = frmConfirm->ShowModal() == mrYes;
+    if (!ConversionInProgress() || FConversionsStarted != asked) continue;
+    if (!yes) return false;
+    CancelConversion();
+    Sleep(100);
+    return true;
+  }
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 #include <QtTest/QTest>
@@ -67,18 +69,24 @@ void MakeTone(const QString& path, double seconds, const QStringList& codec = {}
   ASSERT_EQ(code, 0) << path.toStdString();
 }
 
-// Answers the question dialog when it shows, with Yes or No.
+// Answers the question dialog when it shows: the answers in turn, the last
+// one again for every question after them.
 class ConfirmAnswerer {
  public:
-  explicit ConfirmAnswerer(bool yes) {
+  explicit ConfirmAnswerer(bool yes) : ConfirmAnswerer(QList<bool>{yes}) {}
+  explicit ConfirmAnswerer(const QList<bool>& answers) {
     timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this, yes] {
+    QObject::connect(&timer_, &QTimer::timeout, [this, answers] {
+      if (busy_) return;
       for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* c = dynamic_cast<TfrmConfirm*>(w);
         if (c && c->isVisible()) {
+          busy_ = true;
           ++asked;
           text = c->Label1->text();
-          (yes ? c->suiButton1 : c->suiButton2)->click();
+          if (BeforeAnswer) BeforeAnswer(asked);
+          busy_ = false;
+          (answers.value(asked - 1, answers.last()) ? c->suiButton1 : c->suiButton2)->click();
         }
       }
     });
@@ -86,9 +94,12 @@ class ConfirmAnswerer {
   }
   int asked = 0;
   QString text;
+  // Runs while the question is open, before it is answered.
+  std::function<void(int asked)> BeforeAnswer;
 
  private:
   QTimer timer_;
+  bool busy_ = false;
 };
 
 class PlayerTest : public ::testing::Test {
@@ -1182,6 +1193,105 @@ INSTANTIATE_TEST_SUITE_P(
                       FullDiskCase{"OGG into the conversion folder", "long.wav", "OGG", true, "long.ogg", 40000},
                       FullDiskCase{"WMA beside the source", "long.wav", "WMA", false, "long.wma", 100000}),
     [](const auto& tested) { return testing_support::TestName(tested.param.name); });
+
+struct EndWhileAskedCase {
+  const char* name;
+  bool mainWindow;  // the main window's close asks; else the player window's
+  bool handled;     // the end has been handled when the answer comes; else the thread has only ended
+  bool yes;
+};
+void PrintTo(const EndWhileAskedCase& c, std::ostream* os) { *os << c.name; }
+
+class EndWhileAskedTest : public ConvertTest, public ::testing::WithParamInterface<EndWhileAskedCase> {};
+
+// A conversion that ends while the close question is open: the answer finds
+// nothing to cancel, so the close goes on and the finished file stays, listed
+// as after any end.
+TEST_P(EndWhileAskedTest, TheAnswerFindsNothingToCancelAndTheFileStays) {
+  const EndWhileAskedCase& c = GetParam();
+  MakeTone(folder + "long.wav", 20);
+  ShowPlayer();
+  Select("long.wav");
+  frmPlayer->popMenuConvertPopup();
+  frmPlayer->muConvertClick("OGG");
+  ASSERT_TRUE(frmPlayer->ConversionRunning());
+  MessageBoxAnswerer boxes;
+  ConfirmAnswerer answer(c.yes);
+  answer.BeforeAnswer = [&](int) {
+    if (c.handled) {
+      EXPECT_TRUE(WaitUntil([&] { return !frmPlayer->ConversionRunning(); }, 30000));
+      return;
+    }
+    // The thread's end handler stays queued: no event runs while this waits.
+    QElapsedTimer waited;
+    waited.start();
+    while (frmPlayer->Convertor() && !frmPlayer->Convertor()->Finished() && waited.elapsed() < 30000)
+      QThread::msleep(1);
+    ASSERT_TRUE(frmPlayer->Convertor());
+    EXPECT_TRUE(frmPlayer->Convertor()->Finished());
+  };
+  bool closed = false;
+  if (c.mainWindow) {
+    frmMain->FormCloseQuery(closed);
+  } else {
+    frmPlayer->close();
+    closed = !frmPlayer->isVisible();
+  }
+  EXPECT_EQ(answer.asked, 1);
+  EXPECT_TRUE(closed);
+  ASSERT_TRUE(WaitUntil([&] { return !frmPlayer->ConversionRunning(); }, 30000));
+  Pump(200);
+  EXPECT_EQ(UnfinishedFile(folder + "long.ogg"), "");
+  EXPECT_NE(Item("long.ogg"), nullptr);
+  EXPECT_EQ(State("long.wav"), psIdle);
+  EXPECT_EQ(Status("long.wav"), "");
+  EXPECT_EQ(frmPlayer->ConvertingIndex(), -1);
+  EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(" | ").toStdString();
+  bool can = false;
+  frmMain->FormCloseQuery(can);
+  EXPECT_TRUE(can);
+  EXPECT_EQ(answer.asked, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndWhileAskedTest,
+    ::testing::Values(EndWhileAskedCase{"player window ended and handled Yes", false, true, true},
+                      EndWhileAskedCase{"player window ended and handled No", false, true, false},
+                      EndWhileAskedCase{"player window ended not yet handled Yes", false, false, true},
+                      EndWhileAskedCase{"player window ended not yet handled No", false, false, false},
+                      EndWhileAskedCase{"main window ended and handled No", true, true, false},
+                      EndWhileAskedCase{"main window ended not yet handled Yes", true, false, true}),
+    [](const auto& tested) { return testing_support::TestName(tested.param.name); });
+
+// A conversion started while the question about an earlier one was open is
+// not cancelled by that answer: it is asked about in turn.
+TEST_F(ConvertTest, AnAnswerAboutAnEndedConversionLeavesTheNextOneAlone) {
+  MakeTone(folder + "long.wav", 20);
+  MakeTone(folder + "next.wav", 20);
+  ShowPlayer();
+  Select("long.wav");
+  frmPlayer->popMenuConvertPopup();
+  frmPlayer->muConvertClick("OGG");
+  ASSERT_TRUE(frmPlayer->ConversionRunning());
+  ConfirmAnswerer answer(QList<bool>{true, false});
+  answer.BeforeAnswer = [&](int asked) {
+    if (asked != 1) return;
+    EXPECT_TRUE(WaitUntil([&] { return !frmPlayer->ConversionRunning(); }, 30000));
+    Select("next.wav");
+    frmPlayer->popMenuConvertPopup();
+    frmPlayer->muConvertClick("OGG");
+    EXPECT_TRUE(frmPlayer->ConversionRunning());
+  };
+  frmPlayer->close();
+  EXPECT_EQ(answer.asked, 2);
+  EXPECT_TRUE(frmPlayer->isVisible());
+  ASSERT_TRUE(WaitUntil([&] { return !frmPlayer->ConversionRunning(); }, 30000));
+  for (const char* out : {"long.ogg", "next.ogg"}) {
+    SCOPED_TRACE(out);
+    EXPECT_EQ(UnfinishedFile(folder + out), "");
+    EXPECT_NE(Item(out), nullptr);
+  }
+}
 
 // ---- a picture on the X display ---------------------------------------------------------
 
