@@ -119,15 +119,21 @@ TSettingsValues DefaultSettings() {
 
 TSettingsValues ReadSettingsFile(const QString& FileName) {
   const TIniFile ini(FileName);
+  const std::vector<TSettingKey>& keys = SettingKeys();
+  std::vector<TIniFile::Key> names;
+  for (const TSettingKey& k : keys) names.emplace_back(sectionName(k.Section), QLatin1String(k.Name));
+  const std::vector<std::optional<QByteArray>> stored = ini.ReadValues(names);
   TSettingsValues v;
-  for (const TSettingKey& k : SettingKeys()) {
-    const QString& section = sectionName(k.Section);
-    const QString name = QLatin1String(k.Name);
-    if (auto n = std::get_if<int V::*>(&k.Field)) v.*(*n) = ini.ReadInteger(section, name, k.Missing.Number);
-    if (auto b = std::get_if<bool V::*>(&k.Field)) v.*(*b) = ini.ReadBool(section, name, k.Missing.Number != 0);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const TSettingKey& k = keys[i];
+    const std::optional<QByteArray>& value = stored[i];
+    int number = k.Missing.Number;
+    if (value) TIniFile::ParseInteger(*value, number);
+    if (auto n = std::get_if<int V::*>(&k.Field)) v.*(*n) = number;
+    if (auto b = std::get_if<bool V::*>(&k.Field)) v.*(*b) = number != 0;
     if (auto t = std::get_if<QString V::*>(&k.Field)) {
-      const QString value = ini.ReadString(section, name, textOf(k.Missing));
-      v.*(*t) = k.Bytes ? QString::fromUtf8(bytesOfHex(value)) : value;
+      const QString text = value ? TIniFile::Text(*value) : textOf(k.Missing);
+      v.*(*t) = k.Bytes ? QString::fromUtf8(bytesOfHex(text)) : text;
     }
   }
   return v;
@@ -135,13 +141,15 @@ TSettingsValues ReadSettingsFile(const QString& FileName) {
 
 void WriteSettingsFile(const QString& FileName, const TSettingsValues& Values) {
   TIniFile ini(FileName);
+  std::vector<TIniFile::Write> writes;
   for (const TSettingKey& k : SettingKeys()) {
-    const QString& section = sectionName(k.Section);
-    const QString name = QLatin1String(k.Name);
-    if (auto n = std::get_if<int V::*>(&k.Field)) ini.WriteInteger(section, name, Values.*(*n));
-    if (auto b = std::get_if<bool V::*>(&k.Field)) ini.WriteBool(section, name, Values.*(*b));
+    QString value;
+    if (auto n = std::get_if<int V::*>(&k.Field)) value = QString::number(Values.*(*n));
+    if (auto b = std::get_if<bool V::*>(&k.Field)) value = Values.*(*b) ? QStringLiteral("1") : QStringLiteral("0");
     if (auto t = std::get_if<QString V::*>(&k.Field))
-      ini.WriteString(section, name, k.Bytes ? hexOfBytes((Values.*(*t)).toUtf8()) : Values.*(*t));
+      value = k.Bytes ? hexOfBytes((Values.*(*t)).toUtf8()) : Values.*(*t);
+    writes.push_back({sectionName(k.Section), QLatin1String(k.Name), value});
   }
+  ini.WriteStrings(writes);
   ini.UpdateFile();
 }

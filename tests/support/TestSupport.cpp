@@ -3,6 +3,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -134,6 +136,19 @@ QString ArtifactsFolder() {
   if (dir.isEmpty()) dir = QDir::tempPath() + QStringLiteral("/cantora-artifacts");
   QDir().mkpath(dir);
   return dir;
+}
+
+AsUnprivilegedUser::AsUnprivilegedUser() {
+  if (geteuid() != 0) return;
+  constexpr uid_t kNobody = 65534;
+  // Group first: once the user is dropped, the group can no longer be changed.
+  if (setresgid(gid_t(-1), kNobody, gid_t(-1)) != 0 || setresuid(uid_t(-1), kNobody, uid_t(-1)) != 0) std::abort();
+  dropped_ = true;
+}
+
+AsUnprivilegedUser::~AsUnprivilegedUser() {
+  if (!dropped_) return;
+  if (setresuid(uid_t(-1), 0, uid_t(-1)) != 0 || setresgid(gid_t(-1), 0, gid_t(-1)) != 0) std::abort();
 }
 
 FolderEvents::FolderEvents(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {

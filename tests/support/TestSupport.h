@@ -61,6 +61,20 @@ class FakeDesktopOpener {
   QByteArray oldPath_;
 };
 
+// While it lives, a test run as root acts as the unprivileged user "nobody", so
+// that file permissions bind it as they bind a user; run as a user, it changes
+// nothing. What the test reaches meanwhile must be open to others.
+class AsUnprivilegedUser {
+ public:
+  AsUnprivilegedUser();
+  ~AsUnprivilegedUser();
+  AsUnprivilegedUser(const AsUnprivilegedUser&) = delete;
+  AsUnprivilegedUser& operator=(const AsUnprivilegedUser&) = delete;
+
+ private:
+  bool dropped_ = false;
+};
+
 // A file written by the test runner's shell script helpers, or a command's output.
 QString RunCommand(const QString& program, const QStringList& args, int* exitCode = nullptr);
 
