@@ -55,8 +55,11 @@ struct TSettingKey {
   TSettingField Field;
   TSettingFallback Missing;
   TSettingFallback Default;
-  // Stored as two upper-case hexadecimal digits per byte of its UTF-8 text.
+  // Stored as two upper-case hexadecimal digits per byte of its text: UTF-8,
+  // or the bytes read when the text is still the one they gave.
   bool Bytes = false;
+  // A folder: read with its final "/", and empty reads as missing.
+  bool Folder = false;
 };
 
 // Every key, in the order they are written.

@@ -290,16 +290,82 @@ TEST_F(OptionsFixture, BodyBytesReadInEitherCaseAndLineBreaksBecomeCrLf) {
       {"410A42", "A\nB", "410D0A42"},
       {"410D0A0D0A42", "A\n\nB", "410D0A0D0A42"},
       {"", "", ""},
+      // Bytes that are no UTF-8 read as Latin-1, and keep their bytes.
+      {"48E40D0A4772FCDF", "Hä\nGrüß", "48E40D0A4772FCDF"},
+      {"48e40d0a4772fcdf", "Hä\nGrüß", "48E40D0A4772FCDF"},
+      {"48C3A40D0A4772C3BCC39F", "Hä\nGrüß", "48C3A40D0A4772C3BCC39F"},
+      {"E40D", "ä\n", "C3A40D0A"},  // the text changed, so it is written anew
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     WriteAll(SettingsFile(), QByteArray("[Mail]\nBody=") + c.stored + "\n");
     TfrmOptions& d = OpenDialog();
-    EXPECT_EQ(d.memoBody->toPlainText(), QString::fromLatin1(c.memo));
+    EXPECT_EQ(d.memoBody->toPlainText(), QString::fromUtf8(c.memo));
     d.SaveSettings();
     EXPECT_EQ(TIniFile(SettingsFile()).ReadString(QStringLiteral("Mail"), QStringLiteral("Body"), QStringLiteral("?")),
               QString::fromLatin1(c.saved));
     CloseDialog();
+  }
+}
+
+// A body in the file's own bytes, not UTF-8, shows as the Latin-1 text it is,
+// and a start and exit that change nothing leave its line as it was.
+TEST_F(OptionsFixture, ABodyInBytesThatAreNoUtf8ShowsRightAndStaysAsItWas) {
+  QByteArray file = defaultsFile(folder_);
+  file.replace("Body=48692C\n", "Body=48E40D0A4772FCDF\n");
+  WriteAll(SettingsFile(), file);
+  TfrmOptions& d = OpenDialog();
+  EXPECT_EQ(d.memoBody->toPlainText(), QStringLiteral("Hä\nGrüß"));
+  EXPECT_EQ(TGlobeVar.FMailBody, QStringLiteral("Hä\r\nGrüß"));
+  CloseDialog();
+  EXPECT_EQ(ReadAll(SettingsFile()).toStdString(), file.toStdString());
+}
+
+TEST_F(OptionsFixture, ALongBodyComesBackWhole) {
+  QString body;
+  for (int line = 0; body.toUtf8().size() < 5000; ++line) body += QStringLiteral("Grüße, Zeile %1.\n").arg(line);
+  body.chop(1);
+  ASSERT_GE(body.toUtf8().size(), 5000);
+  TfrmOptions& d = OpenDialog();
+  d.Show();
+  d.memoBody->setPlainText(body);
+  d.btnOptionOk->click();
+  CloseDialog();
+  TfrmOptions& again = OpenDialog();
+  EXPECT_EQ(again.memoBody->toPlainText().toStdString(), body.toStdString());
+  EXPECT_EQ(TGlobeVar.FMailBody.toStdString(),
+            QString(body).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString());
+}
+
+// A folder read from the file ends with "/"; an empty one is the program folder.
+TEST_F(OptionsFixture, BothFolderKeysAreMendedOnLoad) {
+  struct Case {
+    const char* what;
+    const char* stored;
+    QString folder;
+  };
+  const Case cases[] = {
+      {"empty", "", folder_},
+      {"blanks only", "   ", folder_},
+      {"without its final slash", "/home/me/rec", QStringLiteral("/home/me/rec/")},
+      {"with its final slash", "/home/me/rec/", QStringLiteral("/home/me/rec/")},
+      {"the root", "/", QStringLiteral("/")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QByteArray file = defaultsFile(folder_);
+    file.replace("OutputPath=" + folder_.toUtf8() + '\n', QByteArray("OutputPath=") + c.stored + '\n');
+    WriteAll(SettingsFile(), file);
+    TfrmOptions& d = OpenDialog();
+    EXPECT_EQ(d.edOutputPath->text(), c.folder);
+    EXPECT_EQ(d.edConvertOutputPath->text(), c.folder);
+    EXPECT_EQ(TGlobeVar.FOutputPath, c.folder);
+    EXPECT_EQ(TGlobeVar.FConvertOutputPath, c.folder);
+    CloseDialog();
+    // The next save stores the mended folders.
+    const TIniFile saved(SettingsFile());
+    EXPECT_EQ(saved.ReadString(QStringLiteral("OutputPath"), QStringLiteral("OutputPath"), QString()), c.folder);
+    EXPECT_EQ(saved.ReadString(QStringLiteral("OutputPath"), QStringLiteral("ConvertOutputPath"), QString()), c.folder);
   }
 }
 
