@@ -102,6 +102,7 @@ bool entryKey(QByteArrayView name, int& field, int& index) {
 
 TScheduleList ReadScheduleFile(const QString& FileName) {
   const TIniFile ini(FileName);
+  ini.RaiseReadError();
   int number = 0;
   if (const auto text = ini.ReadValues({{kSchedule, kNumber}}).front()) TIniFile::ParseInteger(*text, number);
   if (number <= 0) return {};

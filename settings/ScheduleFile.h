@@ -13,7 +13,8 @@ inline constexpr int MaxDefaultScheduleEntries = 10000;
 
 // The file's entries in the order of their indexes, missing keys at their
 // defaults; empty when the file holds none (no file, no section, "Number"
-// missing, no number, 0 or less). Time and memory follow the file's size.
+// missing, no number, 0 or less). Time and memory follow the file's size. A
+// file that exists but cannot be read raises "Unable to read <path>: <why>".
 TScheduleList ReadScheduleFile(const QString& FileName);
 // Replaces the file's section "Schedule" with the entries; every other byte of
 // the file stays. A failed write raises "Unable to write to <path>".

@@ -67,6 +67,26 @@ QString folderOf(const QString& text, const TSettingKey& k) {
   return text.endsWith(QLatin1Char('/')) ? text : text + QLatin1Char('/');
 }
 
+// Each key from its stored value, or its missing one.
+TSettingsValues valuesOf(const std::vector<std::optional<QByteArray>>& stored) {
+  const std::vector<TSettingKey>& keys = SettingKeys();
+  TSettingsValues v;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const TSettingKey& k = keys[i];
+    const std::optional<QByteArray>& value = stored[i];
+    int number = k.Missing.Number;
+    if (value) TIniFile::ParseInteger(*value, number);
+    if (auto n = std::get_if<int V::*>(&k.Field)) v.*(*n) = number;
+    if (auto b = std::get_if<bool V::*>(&k.Field)) v.*(*b) = number != 0;
+    if (auto t = std::get_if<QString V::*>(&k.Field)) {
+      QString text = !value ? textOf(k.Missing) : k.Bytes ? textOfBytes(*value) : TIniFile::Text(*value);
+      if (k.Folder) text = folderOf(text, k);
+      v.*(*t) = text;
+    }
+  }
+  return v;
+}
+
 }  // namespace
 
 const std::vector<TSettingKey>& SettingKeys() {
@@ -131,26 +151,13 @@ TSettingsValues DefaultSettings() {
 
 TSettingsValues ReadSettingsFile(const QString& FileName) {
   const TIniFile ini(FileName);
-  const std::vector<TSettingKey>& keys = SettingKeys();
+  ini.RaiseReadError();
   std::vector<TIniFile::Key> names;
-  for (const TSettingKey& k : keys) names.emplace_back(sectionName(k.Section), QLatin1String(k.Name));
-  const std::vector<std::optional<QByteArray>> stored = ini.ReadValues(names);
-  TSettingsValues v;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    const TSettingKey& k = keys[i];
-    const std::optional<QByteArray>& value = stored[i];
-    int number = k.Missing.Number;
-    if (value) TIniFile::ParseInteger(*value, number);
-    if (auto n = std::get_if<int V::*>(&k.Field)) v.*(*n) = number;
-    if (auto b = std::get_if<bool V::*>(&k.Field)) v.*(*b) = number != 0;
-    if (auto t = std::get_if<QString V::*>(&k.Field)) {
-      QString text = !value ? textOf(k.Missing) : k.Bytes ? textOfBytes(*value) : TIniFile::Text(*value);
-      if (k.Folder) text = folderOf(text, k);
-      v.*(*t) = text;
-    }
-  }
-  return v;
+  for (const TSettingKey& k : SettingKeys()) names.emplace_back(sectionName(k.Section), QLatin1String(k.Name));
+  return valuesOf(ini.ReadValues(names));
 }
+
+TSettingsValues MissingSettings() { return valuesOf(std::vector<std::optional<QByteArray>>(SettingKeys().size())); }
 
 void WriteSettingsFile(const QString& FileName, const TSettingsValues& Values) {
   TIniFile ini(FileName);

@@ -67,8 +67,11 @@ const std::vector<TSettingKey>& SettingKeys();
 // The defaults, the two folders those of TGlobeVar now.
 TSettingsValues DefaultSettings();
 // One read of the file; a key that is missing or holds no number for its kind
-// takes its missing value. A missing file reads as one without keys.
+// takes its missing value. A missing file reads as one without keys; one that
+// exists but cannot be read raises "Unable to read <path>: <why>".
 TSettingsValues ReadSettingsFile(const QString& FileName);
+// What a file without keys reads as.
+TSettingsValues MissingSettings();
 // Every key in the table's order, in one replace of the file when a value
 // changed; every byte no key owns stays. A failed write raises "Unable to
 // write to <path>".

@@ -247,8 +247,8 @@ TEST_F(ScheduleFixture, AnEntryAtIndexTwoBillionStartsTheProgram) {
   testing_support::MessageBoxAnswerer answerer;
   TfrmOptions& d = OpenDialog();
   EXPECT_EQ(answerer.Texts(), QStringList());
-  ASSERT_EQ(d.WorkingSchedule().size(), std::size_t(TfrmOptions::MaxScheduleEntries));
-  EXPECT_FALSE(d.WorkingSchedule().back().Use);
+  EXPECT_EQ(d.WorkingSchedule().size(), std::size_t(TfrmOptions::MaxScheduleEntries));
+  EXPECT_TRUE(!d.WorkingSchedule().empty() && !d.WorkingSchedule().back().Use);
   EXPECT_EQ(TGlobeVar.FSchedules.size(), d.WorkingSchedule().size());
   EXPECT_EQ(d.udVolumeLevel->Position(), 40);
   EXPECT_EQ(TGlobeVar.FOutputPath, QStringLiteral("/rec/"));
