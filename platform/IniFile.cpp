@@ -98,6 +98,11 @@ void eachLine(const QByteArray& bytes, F&& Visit) {
   const char* const data = bytes.constData();
   const qsizetype size = bytes.size();
   for (qsizetype at = 0; at < size;) {
+    if (data[at] == '\n') {  // a blank line, as a file may hold millions of
+      if (!Visit(Line{at, at + 1, QByteArrayView(data + at, 0)})) return;
+      ++at;
+      continue;
+    }
     const void* nl = std::memchr(data + at, '\n', std::size_t(size - at));
     const qsizetype next = nl ? static_cast<const char*>(nl) - data + 1 : size;
     qsizetype end = nl ? next - 1 : size;
@@ -138,7 +143,7 @@ void eachLineIn(const QByteArray& bytes, const std::vector<FoldedName>& Sections
   int in = -1;
   eachLine(bytes, [&](const Line& line) {
     QByteArrayView name;
-    const bool header = sectionName(line.content, name);
+    const bool header = !line.content.isEmpty() && sectionName(line.content, name);
     if (header) {
       in = -1;
       for (std::size_t i = 0; in < 0 && i < Sections.size(); ++i)
@@ -595,13 +600,21 @@ void TIniFile::EraseSection(const QString& Section) {
 }
 
 void TIniFile::ReplaceSection(const QString& Section, const Values& Entries) {
-  Document& d = doc();
   QByteArray lines;
   for (const auto& [key, value] : Entries) {
     const QByteArray text = key.toUtf8() + '=' + value.toUtf8();
-    if (text.contains('\n') || text.contains('\r')) writeFailed(fileName_);
-    lines += text + d.eol;
+    if (text.contains('\n')) writeFailed(fileName_);
+    lines += text + '\n';
   }
+  ReplaceSectionLines(Section, std::move(lines));
+}
+
+void TIniFile::ReplaceSectionLines(const QString& Section, QByteArray Lines) {
+  Document& d = doc();
+  // A line break of its own would end a value early.
+  if (Lines.contains('\r') || (!Lines.isEmpty() && !Lines.endsWith('\n'))) writeFailed(fileName_);
+  if (d.eol != "\n") Lines.replace('\n', d.eol);
+  const QByteArray& lines = Lines;
   const std::vector<FoldedName> sections{FoldedName(Section)};
   // The keys go where the first key of the section's first place was, or
   // right after its header.

@@ -81,6 +81,10 @@ class TIniFile {
   // The section's keys become exactly Entries; the section keeps its place in
   // the file and its other lines (a new one goes at the end).
   void ReplaceSection(const QString& Section, const Values& Entries);
+  // The same with the entries as their lines, "name=value" each ending with
+  // "\n" (written with the file's own line ends): a section of a million
+  // keys costs no more than its text.
+  void ReplaceSectionLines(const QString& Section, QByteArray Lines);
   // Writes the changes, when there are any, in one atomic replace of the file
   // (temporary file beside it, flushed to disk, then renamed over it).
   // Changes not written by the time the object goes are dropped.

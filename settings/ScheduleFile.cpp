@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <tuple>
 #include <type_traits>
 #include <variant>
@@ -156,15 +157,20 @@ TScheduleList ReadScheduleFile(const QString& FileName) {
 }
 
 void WriteScheduleFile(const QString& FileName, const TScheduleList& Entries) {
-  TIniFile::Values values;
-  values.reserve(1 + Entries.size() * std::size(kKeys));
-  values.emplace_back(kNumber, QString::number(Entries.size()));
-  for (std::size_t i = 0; i < Entries.size(); ++i) {
-    const QString n = QString::number(i);
-    for (const TScheduleKey& k : kKeys)
-      values.emplace_back(QLatin1String(k.Name) + n, QString::number(valueOf(Entries[i], k.Field)));
-  }
+  QByteArray lines;
+  lines.reserve(16 + qsizetype(Entries.size()) * 150);
+  char number[16];
+  auto add = [&](const char* name, std::size_t index, bool indexed, std::int64_t value) {
+    lines += name;
+    if (indexed) lines.append(number, std::snprintf(number, sizeof number, "%zu", index));
+    lines += '=';
+    lines.append(number, std::snprintf(number, sizeof number, "%lld", static_cast<long long>(value)));
+    lines += '\n';
+  };
+  add("Number", 0, false, std::int64_t(Entries.size()));
+  for (std::size_t i = 0; i < Entries.size(); ++i)
+    for (const TScheduleKey& k : kKeys) add(k.Name, i, true, valueOf(Entries[i], k.Field));
   TIniFile file(FileName);
-  file.ReplaceSection(kSchedule, values);
+  file.ReplaceSectionLines(kSchedule, std::move(lines));
   file.UpdateFile();
 }

@@ -1,9 +1,16 @@
 #include "TestSupport.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -136,6 +143,60 @@ QString ArtifactsFolder() {
   if (dir.isEmpty()) dir = QDir::tempPath() + QStringLiteral("/cantora-artifacts");
   QDir().mkpath(dir);
   return dir;
+}
+
+ChildRun RunTestProgramAgain(const std::string& filter, const std::string& variable, const std::string& value,
+                             int timeoutMs) {
+  ChildRun run;
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return run;
+  // Everything the child needs is made before the fork: after it only exec is safe.
+  const std::string job = variable + "=" + value, only = "--gtest_filter=" + filter;
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  env.push_back(const_cast<char*>(job.c_str()));
+  env.push_back(nullptr);
+  char name[] = "test-job";
+  char* const argv[] = {name, const_cast<char*>(only.c_str()), nullptr};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    execve("/proc/self/exe", argv, env.data());
+    _exit(127);
+  }
+  ::close(out[1]);
+  QElapsedTimer t;
+  t.start();
+  for (bool open = pid > 0; open;) {
+    pollfd p{out[0], POLLIN, 0};
+    const int left = int(std::max<qint64>(0, timeoutMs - t.elapsed()));
+    if (poll(&p, 1, left) <= 0) break;
+    char buffer[4096];
+    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n > 0) run.output.append(buffer, n);
+    open = n > 0 || (n < 0 && errno == EINTR);
+  }
+  ::close(out[0]);
+  if (pid <= 0) return run;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (t.elapsed() >= timeoutMs) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return run;
+    }
+    QThread::msleep(5);
+  }
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+long PeakResidentKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
+  return -1;
 }
 
 AsUnprivilegedUser::AsUnprivilegedUser() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 class QTimer;
 
@@ -74,6 +75,21 @@ class AsUnprivilegedUser {
  private:
   bool dropped_ = false;
 };
+
+// This test program started again, running only the tests that Filter names,
+// with Variable=Value added to its environment: a job for a global test
+// environment of its own to pick up. Gives what the job wrote to its standard
+// output and its exit code; one that has not ended within timeoutMs is killed
+// and gives -1.
+struct ChildRun {
+  int exitCode = -1;
+  QByteArray output;
+};
+ChildRun RunTestProgramAgain(const std::string& filter, const std::string& variable, const std::string& value,
+                             int timeoutMs);
+// The most memory the process has held resident, in kB (its own VmHWM, which
+// an exec starts anew).
+long PeakResidentKb();
 
 // A file written by the test runner's shell script helpers, or a command's output.
 QString RunCommand(const QString& program, const QStringList& args, int* exitCode = nullptr);
