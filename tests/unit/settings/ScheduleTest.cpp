@@ -1,4 +1,6 @@
 // The schedule page of the options dialog, schedule files and the entry editor.
+#include <sys/stat.h>
+
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -9,6 +11,7 @@
 
 #include "OptionsFixture.h"
 #include "base/ScheduleCheck.h"
+#include "platform/Exception.h"
 #include "platform/IniFile.h"
 #include "platform/skin/UpDown.h"
 #include "settings/ScheduleFile.h"
@@ -154,6 +157,23 @@ TEST_F(ScheduleFixture, AFileWithoutEntriesChangesNothing) {
   }
   d.LoadScheduleFile(folder_ + QStringLiteral("none.cqs"));
   EXPECT_EQ(rows(d), shown);
+}
+
+// A file that is there but cannot be read is no file without entries: the
+// load says why, and the list stays as it was.
+TEST_F(ScheduleFixture, LoadingAFileThatCannotBeReadSaysSoAndChangesNothing) {
+  TfrmOptions& d = DialogWithEntries();
+  const QStringList shown = rows(d);
+  const QString fifo = folder_ + QStringLiteral("fifo.cqs");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+  try {
+    d.LoadScheduleFile(fifo);
+    ADD_FAILURE() << "the load should fail";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Unable to read %1: not a regular file").arg(fifo));
+  }
+  EXPECT_EQ(rows(d), shown);
+  EXPECT_EQ(d.WorkingSchedule().size(), 4u);
 }
 
 TEST_F(ScheduleFixture, AHugeNumberLoadsOnlyUpToTheBound) {
