@@ -180,6 +180,15 @@ std::uint32_t SendMail(HWND ParentWnd, const QStringList& Fields) {
   }
 }
 
+QStringList MailRequest(const QString& Subject, const QString& Body, const QString& Attachment) {
+  QStringList request;
+  const std::pair<const char*, const QString&> fields[] = {
+      {"subject=", Subject}, {"body=", Body}, {"attachment0=", Attachment}};
+  for (const auto& [name, value] : fields)
+    if (!value.isEmpty()) request << QString::fromLatin1(name) + value;
+  return request;
+}
+
 // ---- Registration -----------------------------------------------------------
 
 QString GetSystemFolder() { return ExecutableFolder(); }

@@ -126,6 +126,9 @@ void ParseTime(const QString& S, std::uint8_t& H, std::uint8_t& M, std::uint8_t&
 // Hands them to the mail program (its send dialog when ParentWnd is not 0) and
 // returns the mail result; raises nothing.
 std::uint32_t SendMail(HWND ParentWnd, const QStringList& Fields);
+// The request both windows send: no recipient, the subject, the body and one
+// attachment; a field whose value is empty is left out.
+QStringList MailRequest(const QString& Subject, const QString& Body, const QString& Attachment);
 
 // ---- Registration -----------------------------------------------------------
 

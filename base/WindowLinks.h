@@ -28,8 +28,9 @@ class IPlayerLink {
   // The main window's volume and mute moved: the player follows.
   virtual void SetVolumeFromMain(int Value) = 0;
   virtual void SetMuteFromMain(bool Muted) = 0;
-  virtual bool Converting() const = 0;
-  virtual void CancelConversion() = 0;
+  // No conversion runs, or the user agreed to cancel the running one, which
+  // is then cancelled; false when the user wants it to go on.
+  virtual bool ConversionAllowsClose() = 0;
 };
 
 // The pages of the options dialog a command can open it on.

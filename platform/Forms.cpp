@@ -1,10 +1,17 @@
 #include "Forms.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QShowEvent>
 #include <exception>
 
 #include "platform/Application.h"
+
+void CentreOnScreen(QWidget* Window) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  Window->move((screen.width() - Window->width()) / 2, (screen.height() - Window->height()) / 2);
+}
 
 TForm::TForm(QWidget* parent) : QDialog(parent) { handle_ = RegisterWindowHandle(this); }
 

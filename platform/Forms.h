@@ -11,6 +11,10 @@
 #include "platform/Messages.h"
 #include "platform/Types.h"
 
+// Moves the window to the middle of the whole primary screen (not its work
+// area), the halves rounded down.
+void CentreOnScreen(QWidget* Window);
+
 class TForm : public QDialog {
  public:
   explicit TForm(QWidget* parent = nullptr);

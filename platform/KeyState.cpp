@@ -1,6 +1,8 @@
 #include "KeyState.h"
 
+#include <QCursor>
 #include <QGuiApplication>
+#include <QWidget>
 
 // After Qt: Xlib defines Status and Bool as macros.
 #include <X11/Xlib.h>
@@ -230,4 +232,13 @@ std::int16_t GetAsyncKeyState(int vKey) {
   for (KeyCode code : codes)
     if (keys[code >> 3] & (1 << (code & 7))) return down;
   return 0;
+}
+
+bool LeftButtonDownOver(const QWidget* Widget) {
+  if ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0) return false;
+  const QPoint topLeft = Widget->mapToGlobal(QPoint(0, 0));
+  const QPoint bottomRight = Widget->mapToGlobal(QPoint(Widget->width(), Widget->height()));
+  const QPoint cursor = QCursor::pos();
+  return cursor.x() >= topLeft.x() && cursor.x() <= bottomRight.x() && cursor.y() >= topLeft.y() &&
+         cursor.y() <= bottomRight.y();
 }

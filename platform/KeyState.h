@@ -22,6 +22,12 @@ constexpr int VK_RMENU = 0xA5;
 
 std::int16_t GetAsyncKeyState(int vKey);
 
+class QWidget;
+// True while the left mouse button is down with the cursor inside the
+// widget's rectangle on the screen, edges included: from its client origin to
+// the point (width, height). For the GUI thread.
+bool LeftButtonDownOver(const QWidget* Widget);
+
 // The whole keyboard read at one moment, for a thread that tests several keys
 // per poll with one query to the X server. Keyboard keys only (no mouse buttons).
 class TKeyboardState {

@@ -3,7 +3,6 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "platform/Application.h"
 #include "platform/Process.h"
 
 bool ShellOpen(HWND, const QString& target) {
@@ -29,11 +28,7 @@ bool chmViewerPresent() {
 }
 }  // namespace
 
-bool OpenHelp(const QString& programFolder) {
-  if (chmViewerPresent() && xdgOpen(programFolder + QStringLiteral("TolvexHelp.chm"))) return true;
-  return xdgOpen(programFolder + QStringLiteral("help/index.html"));
-}
-
-void ShowHelp(const QString& programFolder) {
-  if (!OpenHelp(programFolder)) ShowMessage(QStringLiteral("No program to show the help file was found."));
+bool OpenHelpFile(const QString& compiledFile, const QString& pagesIndex) {
+  if (chmViewerPresent() && xdgOpen(compiledFile)) return true;
+  return xdgOpen(pagesIndex);
 }

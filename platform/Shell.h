@@ -7,9 +7,7 @@
 
 bool ShellOpen(HWND owner, const QString& target);
 
-// Opens "TolvexHelp.chm" of the program folder where the desktop has a viewer
-// for it, otherwise the same pages as HTML (help/index.html) in the browser.
-// False when neither opened.
-bool OpenHelp(const QString& programFolder);
-// OpenHelp, and a message saying so when nothing opened.
-void ShowHelp(const QString& programFolder);
+// Opens a compiled help file where the desktop has a viewer for it, otherwise
+// the same pages as HTML (the given index page) in the browser. False when
+// neither opened.
+bool OpenHelpFile(const QString& compiledFile, const QString& pagesIndex);

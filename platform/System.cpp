@@ -38,6 +38,11 @@ QString ProgramFileFolder() {
   return ExecutableFolder();
 }
 
+QString WithSlash(const QString& Folder) {
+  if (Folder.trimmed().isEmpty() || Folder.endsWith(QLatin1Char('/'))) return Folder;
+  return Folder + QLatin1Char('/');
+}
+
 QString ExecutableFolder() {
   QString dir = QCoreApplication::applicationDirPath();
   if (dir.isEmpty()) dir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();

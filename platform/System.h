@@ -18,6 +18,8 @@ QString ExecutableFolder();
 // The program folder, without a trailing "/": the executable's folder, or the
 // folder named by CANTORA_PROGRAM_FOLDER (settings kept apart, as the tests do).
 QString ProgramFileFolder();
+// The folder with a "/" appended unless it has one or is blank.
+QString WithSlash(const QString& Folder);
 
 // Runs fn on the thread of context (the GUI thread for a window or control),
 // through its event loop; dropped when context is gone by then.

@@ -3,6 +3,11 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <exception>
+#include <memory>
+
+void TThread::FreeWhenAsked::operator()(TThread* thread) const {
+  if (thread->FreeOnTerminate) delete thread;
+}
 
 TThread::TThread() : guiContext_(QCoreApplication::instance()) {}
 
@@ -34,11 +39,14 @@ void TThread::run() {
   }
   done_.notify_all();
   if (guiContext_) {
+    // The end handler holds the thread: a thread that frees itself goes with
+    // the handler once it has run, or when the application drops it unrun
+    // (it went first).
+    std::unique_ptr<TThread, FreeWhenAsked> self(this);
     QMetaObject::invokeMethod(
         guiContext_,
-        [this] {
-          if (OnTerminate) OnTerminate(this);
-          if (FreeOnTerminate) delete this;
+        [self = std::move(self)] {
+          if (self->OnTerminate) self->OnTerminate(self.get());
         },
         Qt::QueuedConnection);
   } else if (FreeOnTerminate) {

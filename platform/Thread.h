@@ -2,8 +2,9 @@
 // A worker thread with a stop request, in the shape the windows use:
 // Execute runs on the thread; Terminate asks it to end (it looks at Terminated);
 // OnTerminate runs on the GUI thread after Execute returns. With FreeOnTerminate
-// the object deletes itself after OnTerminate. WaitFor blocks until Execute has
-// returned (the end handler may still be queued).
+// the object deletes itself after OnTerminate, or when the application ends
+// with the end handler still queued. WaitFor blocks until Execute has returned
+// (the end handler may still be queued).
 #include <QObject>
 #include <atomic>
 #include <condition_variable>
@@ -33,6 +34,9 @@ class TThread {
   virtual void Execute() = 0;
 
  private:
+  struct FreeWhenAsked {
+    void operator()(TThread* thread) const;
+  };
   void run();
 
   std::atomic<bool> terminated_{false};

@@ -1,7 +1,5 @@
 #include "player/Player.h"
 
-#include <QFile>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
@@ -9,9 +7,9 @@
 #include <QToolButton>
 
 #include "base/GlobeVar.h"
+#include "base/MainImages.h"
 #include "platform/Application.h"
 #include "platform/Com.h"
-#include "platform/skin/MainImages.h"
 #include "platform/skin/SkinWindow.h"
 #include "player/Convertor.h"
 #include "player/PlayList.h"
@@ -48,11 +46,8 @@ QPixmap PanelPicture(int w, int h, const QColor& top, const QColor& bottom) {
 
 // ---- the window ------------------------------------------------------------------
 
-// The background picture lives in the base library's resources.
-static void InitPlayerResources() { Q_INIT_RESOURCE(Main); }
-
 TfrmPlayer::TfrmPlayer(QWidget* parent) : TForm(parent) {
-  InitPlayerResources();
+  InitWindowResources();
   setWindowFlags(Qt::Window);
   BuildLayout();
   RunCreate([this] { FormCreate(); });
@@ -103,11 +98,9 @@ void TfrmPlayer::BuildLayout() {
 
   suiImagePanel1->setPicture(PanelPicture(64, 105, QColor(0x4A, 0x4E, 0x40), QColor(0x22, 0x24, 0x1C)));
   plADBG->installEventFilter(this);
-  QFile background(QStringLiteral(":/cantora/background.jpg"));
-  if (background.open(QIODevice::ReadOnly))
-    Image1->setPicture(QPixmap::fromImage(DecodeJpeg(background.readAll())));
-  else
-    Image1->setPicture(PanelPicture(528, 105, QColor(0xF4, 0xF6, 0xFC), QColor(0xD9, 0xE1, 0xF3)));
+  const std::optional<QPixmap> background = BackgroundPicture();
+  Image1->setPicture(background ? *background
+                                : PanelPicture(528, 105, QColor(0xF4, 0xF6, 0xFC), QColor(0xD9, 0xE1, 0xF3)));
 
   static const int kWidths[] = {163, 48, 90, 70, 180};
   for (int i = 0; i < 5; ++i) lvPlayList->setColumnWidth(i, kWidths[i]);
@@ -260,8 +253,7 @@ bool TfrmPlayer::eventFilter(QObject* o, QEvent* e) {
 
 void TfrmPlayer::FormShow() {
   Button1->setFocus();
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+  CentreOnScreen(this);
   CreateAudioControls();
   SetPlayingRow(nullptr);
   SetConvertingRow(nullptr);

@@ -57,7 +57,6 @@ class TfrmPlayer : public TForm, public Ui::TfrmPlayer, public IPlayerLink {
   // A finished recording of the main window, or a converted file.
   void AddFileToPlayList(const QString& Path, bool Recorded) override;
   void ShowPlayer() override { Show(); }
-  bool Converting() const override { return FConvertingIndex != -1; }
   void btnFolderClick();
   void btnReorderClick();
   void btnOptionClick();
@@ -101,7 +100,8 @@ class TfrmPlayer : public TForm, public Ui::TfrmPlayer, public IPlayerLink {
 
   // ---- conversion
   void StartConversion(const QString& Target);
-  void CancelConversion() override;
+  void CancelConversion();
+  bool ConversionAllowsClose() override;
   void ConvertorTerminate();
   void WMConvertProgress(TMessageEvent& Message);
   void muConvertClick(const QString& Target);

@@ -1,10 +1,10 @@
 #include "player/Player.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include "base/Confirm.h"
 #include "base/GlobeVar.h"
+#include "base/OutputNames.h"
 #include "platform/System.h"
 #include "player/Convertor.h"
 #include "player/PlayList.h"
@@ -29,25 +29,7 @@ void TfrmPlayer::StartConversion(const QString& Target) {
     f->setWmaFormatEnabled(true);
     f->CloseFile();
   }
-  const QString ext = Target.toLower();
-  const int slash = FSelectedFile.lastIndexOf(QLatin1Char('/'));
-  const int dot = FSelectedFile.lastIndexOf(QLatin1Char('.'));
-  const QString withoutExt = dot > slash ? FSelectedFile.left(dot) : FSelectedFile;
-  QString base, folder;
-  if (TGlobeVar.FConvertSaveToOriginal) {
-    base = withoutExt;
-  } else {
-    base = withoutExt.mid(slash + 1);
-    folder = TGlobeVar.FConvertOutputPath;
-  }
-  QString candidate = folder + base + QLatin1Char('.') + ext;
-  if (!TGlobeVar.FConvertOverwrite) {
-    while (QFileInfo::exists(candidate)) {
-      base += QStringLiteral(" New");
-      candidate = folder + base + QLatin1Char('.') + ext;
-    }
-  }
-  FConvertOutFile = candidate;
+  FConvertOutFile = ConvertedFileName(TGlobeVar, FSelectedFile, Target);
 
   if (Target == QLatin1String("WAV"))
     AF_Out->SetWavFormat(TGlobeVar.FWavFreq, TGlobeVar.FWavChannels, TGlobeVar.FWavBits);
@@ -115,17 +97,13 @@ void TfrmPlayer::CancelConversion() {
   FConvertor->Terminate();
 }
 
-void TfrmPlayer::FormCloseQuery(bool& CanClose) {
-  if (FConvertingIndex == -1) {
-    CanClose = true;
-    return;
-  }
+bool TfrmPlayer::ConversionAllowsClose() {
+  if (FConvertingIndex == -1) return true;
   frmConfirm->SetMessage(QStringLiteral("Convertion in progress, do you want to cancel ?"));
-  if (frmConfirm->ShowModal() != mrYes) {
-    CanClose = false;
-    return;
-  }
+  if (frmConfirm->ShowModal() != mrYes) return false;
   CancelConversion();
   Sleep(100);
-  CanClose = true;
+  return true;
 }
+
+void TfrmPlayer::FormCloseQuery(bool& CanClose) { CanClose = ConversionAllowsClose(); }

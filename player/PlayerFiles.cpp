@@ -87,10 +87,6 @@ void TfrmPlayer::DeleteSelectedFile() {
 void TfrmPlayer::MailSelectedFile() {
   QTreeWidgetItem* item = SelectedRow();
   if (!item) return;
-  QStringList request;
-  const std::pair<const char*, QString> fields[] = {
-      {"subject=", TGlobeVar.FMailSubject}, {"body=", TGlobeVar.FMailBody}, {"attachment0=", RowPath(item)}};
-  for (const auto& [name, value] : fields)
-    if (!value.isEmpty()) request << QString::fromLatin1(name) + value;
-  SendMail(Application() ? Application()->Handle() : Handle(), request);
+  SendMail(Application() ? Application()->Handle() : Handle(),
+           MailRequest(TGlobeVar.FMailSubject, TGlobeVar.FMailBody, RowPath(item)));
 }

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "base/GlobeVar.h"
+#include "base/Help.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/FolderReader.h"
 #include "platform/Shell.h"
+#include "platform/System.h"
 #include "player/PlayList.h"
 
 namespace {
@@ -27,11 +29,6 @@ int CompareText(const QString& a, const QString& b) {
     if (x != y) return int(x) - int(y);
   }
   return int(a.size()) - int(b.size());
-}
-
-QString WithSlash(QString s) {
-  if (!s.trimmed().isEmpty() && !s.endsWith(QLatin1Char('/'))) s += QLatin1Char('/');
-  return s;
 }
 
 }  // namespace

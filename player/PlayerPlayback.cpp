@@ -1,12 +1,10 @@
 #include "player/Player.h"
 
-#include <QCursor>
-
 #include "base/Confirm.h"
 #include "base/GlobeVar.h"
+#include "base/Playback.h"
+#include "base/PlaybackVolume.h"
 #include "platform/Application.h"
-#include "platform/KeyState.h"
-#include "platform/System.h"
 #include "player/PlayList.h"
 
 // ---- playback ------------------------------------------------------------------
@@ -71,9 +69,8 @@ void TfrmPlayer::PlayFile(const QString& Path) {
   AP->SetPlayFormat(f.first, f.second);
   FBlockSize = AP->GetBufferSizeFor(200);
   FBlockFactor = format == QLatin1String("OGG") ? 5 : 1;
-  FPlayedBase = AF->SeekSample(MulDiv(tbPlaybackProgress->Position(), AF->SampleLength(), 1000), 3);
-  AP->StartPlay();
-  if (AP->LastPlayError() != 0) AF->CloseFile();
+  FPlayedBase = SeekToProgress(*AF, *tbPlaybackProgress);
+  StartOutput(*AP, *AF);
 }
 
 void TfrmPlayer::FeedPlayer(int Count) {
@@ -87,24 +84,14 @@ void TfrmPlayer::APTimer(int CurrentSamples) {
     AD->SendArray(block);
   }
   const std::int64_t played = std::int64_t(FPlayedBase) + CurrentSamples;
-  int p = MulDiv(int(played), 1000, int(FTotalSamples));
-  if (p > 1000) p = 1000;
-  const QPoint topLeft = tbPlaybackProgress->mapToGlobal(QPoint(0, 0));
-  const QPoint bottomRight =
-      tbPlaybackProgress->mapToGlobal(QPoint(tbPlaybackProgress->width(), tbPlaybackProgress->height()));
-  const QPoint cursor = QCursor::pos();
-  const bool dragging = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) && cursor.x() >= topLeft.x() &&
-                        cursor.x() <= bottomRight.x() && cursor.y() >= topLeft.y() && cursor.y() <= bottomRight.y();
-  if (!dragging) tbPlaybackProgress->setPosition(p);
+  ShowProgress(*tbPlaybackProgress, int(played), int(FTotalSamples));
   if (FPlayingRow)
     FPlayingRow->setText(kStatus, QStringLiteral("Playing ") + FormatDuration(AP->SamplesToMs(int(played))));
 }
 
 void TfrmPlayer::tbPlaybackProgressMouseUp() {
   if (FPlayingIndex == -1) return;
-  AP->StopPlay();
-  FPlayedBase = AF->SeekSample(MulDiv(tbPlaybackProgress->Position(), AF->SampleLength(), 1000), 3);
-  AP->StartPlay();
+  RestartAtProgress(*AP, *AF, *tbPlaybackProgress, FPlayedBase);
   FeedPlayer(FBlockFactor * FBlockSize);
 }
 
@@ -116,16 +103,9 @@ void TfrmPlayer::btnPauseClick() {
     ResumePlayback();
 }
 
-void TfrmPlayer::PausePlayback() {
-  FPlayedBase += AP->PlayedSamples();
-  AP->StopPlay();
-}
+void TfrmPlayer::PausePlayback() { PauseOutput(*AP, FPlayedBase); }
 
-void TfrmPlayer::ResumePlayback() {
-  AF->SeekSample(FPlayedBase + 1, 3);
-  AP->StartPlay();
-  if (AP->LastPlayError() != 0) AF->CloseFile();
-}
+void TfrmPlayer::ResumePlayback() { ResumeOutput(*AP, *AF, FPlayedBase); }
 
 void TfrmPlayer::StopPlayback() {
   if (!AP) return;
@@ -171,40 +151,22 @@ void TfrmPlayer::rbDisplayModeClick(int K) { AD->setTypeDisplay(TOleEnum(K - 1))
 
 void TfrmPlayer::InitPlaybackVolume() {
   if (!AP) return;
-  const int high = AP->srcOutputHigh();
-  if (high < 1) return;
-  int chosen = 0;
-  for (int line = 0; line <= high; ++line) {
-    AP->setSrcOutput(std::int16_t(line));
-    if (AP->srcOutputPreferred()) {
-      chosen = line;
-      break;
-    }
-  }
-  AP->setSrcOutput(std::int16_t(chosen));
-  tbPlaybackVolume->setPosition(AP->srcVolume());
-  AP->setSrcMute(false);
-  AP->setEqualizerEnabled(cboxEQ->Checked());
+  // Every show looks again; without a preferred line, line 0.
+  if (InitPlaybackLine(*AP, *tbPlaybackVolume, 0)) AP->setEqualizerEnabled(cboxEQ->Checked());
 }
 
 void TfrmPlayer::tbPlaybackVolumeChange() {
-  if (FShown && AP) {
-    AP->setSrcVolume(tbPlaybackVolume->Position());
-    if (!FVolumeFromMain && RecorderLink) RecorderLink->SetVolumeFromPlayer(tbPlaybackVolume->Position());
-  }
-  FVolumeFromMain = false;
+  PlaybackVolumeChanged(FVolumeFromMain, FShown ? AP : nullptr, tbPlaybackVolume->Position(), [](int Value) {
+    if (RecorderLink) RecorderLink->SetVolumeFromPlayer(Value);
+  });
 }
 
-void TfrmPlayer::SetVolumeFromMain(int Value) {
-  if (tbPlaybackVolume->Position() == Value) return;
-  FVolumeFromMain = true;
-  tbPlaybackVolume->setPosition(Value);
-}
+void TfrmPlayer::SetVolumeFromMain(int Value) { FollowPlaybackVolume(FVolumeFromMain, *tbPlaybackVolume, Value); }
 
 void TfrmPlayer::cboxMuteClick() {
-  if (!FShown || !AP) return;
-  AP->setSrcMute(cboxMute->Checked());
-  if (RecorderLink) RecorderLink->SetMuteFromPlayer(cboxMute->Checked());
+  PlaybackMuteClicked(FShown ? AP : nullptr, cboxMute->Checked(), [](bool Muted) {
+    if (RecorderLink) RecorderLink->SetMuteFromPlayer(Muted);
+  });
 }
 
 void TfrmPlayer::FormClose() { StopPlayback(); }

@@ -4,23 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCursor>
 #include <QFile>
-#include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScreen>
 
-#include "base/Confirm.h"
 #include "base/GlobeVar.h"
+#include "base/Help.h"
+#include "base/MainImages.h"
+#include "base/OutputNames.h"
+#include "base/Playback.h"
+#include "base/PlaybackVolume.h"
 #include "base/ScheduleCheck.h"
 #include "platform/Application.h"
 #include "platform/Com.h"
-#include "platform/KeyState.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
-#include "platform/skin/MainImages.h"
 #include "platform/skin/SkinWindow.h"
 
 TfrmMain* frmMain = nullptr;
@@ -75,11 +73,8 @@ static QStringList ControlModulePaths() {
   return paths;
 }
 
-// The layout's pictures live in the base library's resources.
-static void InitMainResources() { Q_INIT_RESOURCE(Main); }
-
 TfrmMain::TfrmMain(QWidget* parent) : TForm(parent) {
-  InitMainResources();
+  InitWindowResources();
   // The application's main window: a window of its own on the task bar, not a dialog.
   setWindowFlags(Qt::Window);
   setupUi(this);
@@ -104,8 +99,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TForm(parent) {
   lvRecordList->installEventFilter(guard);
   lvRecordList->viewport()->installEventFilter(guard);
 
-  QFile background(QStringLiteral(":/cantora/background.jpg"));
-  if (background.open(QIODevice::ReadOnly)) Image1->setPicture(QPixmap::fromImage(DecodeJpeg(background.readAll())));
+  if (const std::optional<QPixmap> background = BackgroundPicture()) Image1->setPicture(*background);
   Image1->lower();
 
   imglistToolbar = MakeToolbarImages();
@@ -274,8 +268,7 @@ void TfrmMain::FormCreate() {
 
 void TfrmMain::FormShow() {
   Button1->setFocus();
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+  CentreOnScreen(this);
   suiForm1->setCaption(ApplicationTitle());
 
   // Without its controls the window still comes up, with nothing chosen.
@@ -308,18 +301,9 @@ void TfrmMain::FormShow() {
 
 void TfrmMain::InitPlaybackVolume() {
   if (!FPlayer) return;
-  const int high = FPlayer->srcOutputHigh();
-  if (high < 1) return;
-  for (int i = 0; i <= high; ++i) {
-    FPlayer->setSrcOutput(std::int16_t(i));
-    if (FPlayer->srcOutputPreferred()) {
-      FPlaybackLine = i;
-      break;
-    }
-  }
-  FPlayer->setSrcOutput(std::int16_t(FPlaybackLine));
-  tbPlayBackVolume->setPosition(FPlayer->srcVolume());
-  FPlayer->setSrcMute(false);
+  // Without a preferred line the one chosen before stays.
+  if (const std::optional<int> line = InitPlaybackLine(*FPlayer, *tbPlayBackVolume, FPlaybackLine))
+    FPlaybackLine = *line;
 }
 
 void TfrmMain::FillRecordSources() {
@@ -348,23 +332,17 @@ void TfrmMain::tbRecordVolumeChange() {
 }
 
 void TfrmMain::tbPlaybackVolumeChange() {
-  if (FShown && FPlayer) {
-    FPlayer->setSrcVolume(tbPlayBackVolume->Position());
-    if (!FVolumeFromPlayer && PlayerLink) PlayerLink->SetVolumeFromMain(tbPlayBackVolume->Position());
-  }
-  FVolumeFromPlayer = false;
+  PlaybackVolumeChanged(FVolumeFromPlayer, FShown ? FPlayer : nullptr, tbPlayBackVolume->Position(), [](int Value) {
+    if (PlayerLink) PlayerLink->SetVolumeFromMain(Value);
+  });
 }
 
-void TfrmMain::SetVolumeFromPlayer(int Value) {
-  if (tbPlayBackVolume->Position() == Value) return;
-  FVolumeFromPlayer = true;
-  tbPlayBackVolume->setPosition(Value);
-}
+void TfrmMain::SetVolumeFromPlayer(int Value) { FollowPlaybackVolume(FVolumeFromPlayer, *tbPlayBackVolume, Value); }
 
 void TfrmMain::cboxMuteClick() {
-  if (!FShown || !FPlayer) return;
-  FPlayer->setSrcMute(cboxMute->Checked());
-  if (PlayerLink) PlayerLink->SetMuteFromMain(cboxMute->Checked());
+  PlaybackMuteClicked(FShown ? FPlayer : nullptr, cboxMute->Checked(), [](bool Muted) {
+    if (PlayerLink) PlayerLink->SetMuteFromMain(Muted);
+  });
 }
 
 void TfrmMain::SetMuteFromPlayer(bool Muted) { cboxMute->setChecked(Muted); }
@@ -388,19 +366,7 @@ void TfrmMain::tbRecordVolumeEnter() { Button1->setFocus(); }
 
 // ---- shutdown -----------------------------------------------------------------
 
-void TfrmMain::FormCloseQuery(bool& CanClose) {
-  // A running conversion of the player window is cancelled only when the user says so.
-  if (PlayerLink && PlayerLink->Converting()) {
-    frmConfirm->SetMessage(QStringLiteral("Convertion in progress, do you want to cancel ?"));
-    if (frmConfirm->ShowModal() != mrYes) {
-      CanClose = false;
-      return;
-    }
-    PlayerLink->CancelConversion();
-    Sleep(100);
-  }
-  CanClose = true;
-}
+void TfrmMain::FormCloseQuery(bool& CanClose) { CanClose = !PlayerLink || PlayerLink->ConversionAllowsClose(); }
 
 void TfrmMain::FormClose() {
   StopDevices();
@@ -501,7 +467,7 @@ void TfrmMain::StartRecording() {
   }
   FRecording = true;
   FRecordStartTick = Tick();
-  FSilenceStart = 0;
+  FAutoStop.Restart();
   CloseRecordFileHandle();
   FRecordFileHandle = ::open(QFile::encodeName(FRecordFileName).constData(), O_RDONLY | O_CLOEXEC);
 
@@ -540,16 +506,6 @@ QString TfrmMain::StartRecorder() {
   if (!FRecorder || !FRecordFile || !FPlaybackFile) throw EOleException("Class not registered");
   StopDevices();
   FPlaybackFile->CloseFile();
-  const QDate d = FRecordStartTime.date();
-  const QTime t = FRecordStartTime.time();
-  QString name = Trim(TGlobeVar.FPreName) + QLatin1Char(' ');
-  if (TGlobeVar.FUseDate)
-    name += ZeroPad(d.year(), 4) + QLatin1Char('-') + ZeroPad(d.month(), 2) + QLatin1Char('-') + ZeroPad(d.day(), 2) +
-            QLatin1Char(' ');
-  name += ZeroPad(t.hour(), 2) + QLatin1Char('-') + ZeroPad(t.minute(), 2) + QLatin1Char('-') + ZeroPad(t.second(), 2) +
-          QLatin1Char(' ') + Trim(TGlobeVar.FPosName);
-  name = Trim(name);
-
   QString formatName, extension;
   switch (rgOutputFormat->ItemIndex()) {
     case 1:
@@ -565,9 +521,7 @@ QString TfrmMain::StartRecorder() {
       extension = QStringLiteral(".wav");
       break;
   }
-  if (!TGlobeVar.FOverwrite)
-    while (QFileInfo::exists(TGlobeVar.FOutputPath + name + extension)) name += QStringLiteral(" New");
-  FRecordFileName = TGlobeVar.FOutputPath + name + extension;
+  FRecordFileName = RecordingFileName(TGlobeVar, FRecordStartTime, extension);
 
   if (extension == QLatin1String(".wma")) {
     FRecordFile->setWmaFormatEnabled(true);
@@ -625,10 +579,8 @@ void TfrmMain::btnStopClick() {
   if (FPlaying) StopPlayback();
   if (FMailAfterStop) {
     FMailAfterStop = false;
-    const QStringList request{QStringLiteral("subject=") + TGlobeVar.FMailSubject,
-                              QStringLiteral("body=") + TGlobeVar.FMailBody,
-                              QStringLiteral("attachment0=") + FRecordFileName};
-    SendMail(Application() ? Application()->Handle() : Handle(), request);
+    SendMail(Application() ? Application()->Handle() : Handle(),
+             MailRequest(TGlobeVar.FMailSubject, TGlobeVar.FMailBody, FRecordFileName));
   }
 }
 
@@ -711,19 +663,10 @@ void TfrmMain::RecorderTimer(TAudioRecord*, int, int LevelLeft, int LevelRight) 
     TSampleBlock block = FRecorder->GetDisplayData(2 * n);
     FVisualization->SetDisplayData(block);
   }
-  if (TGlobeVar.FVolumeStop) {
-    const int mean = (LevelLeft + LevelRight) / 2;
-    if (mean > TGlobeVar.FVolumeLevel)
-      FSilenceStart = 0;
-    else if (FSilenceStart == 0)
-      FSilenceStart = Tick();
-    else if (Tick() - FSilenceStart >= std::int64_t(TGlobeVar.FVolumeTime) * 1000)
-      btnStopClick();
-  }
+  // The duration is written between the two stops, also when the first stopped.
+  if (FAutoStop.SilenceStop(TGlobeVar, LevelLeft, LevelRight, Tick())) btnStopClick();
   if (QTreeWidgetItem* row = LastRow()) row->setText(3, FormatDuration(Tick() - FRecordStartTick));
-  if (TGlobeVar.FTimeStop &&
-      Tick() - FRecordStartTick > (std::int64_t(TGlobeVar.FTimeMinute) * 60 + TGlobeVar.FTimeSecond) * 1000)
-    btnStopClick();
+  if (TAutoStop::TimeStop(TGlobeVar, Tick() - FRecordStartTick)) btnStopClick();
 }
 
 void TfrmMain::RecorderError(TAudioRecord*, TOleEnum Code) {
@@ -816,14 +759,10 @@ void TfrmMain::PlayFile(const QString& Path) {
   const TStreamFormat format = FPlaybackFile->StreamFormat();
   FPlayer->SetPlayFormat(format.first, format.second);
   FBlockSize = FPlayer->GetBufferSizeFor(1000);
-  FPlayedBase =
-      FPlaybackFile->SeekSample(MulDiv(tbPlaybackProgress->Position(), FPlaybackFile->SampleLength(), 1000), 3);
-  // The control asks for its blocks itself, once it runs.
-  FPlayer->StartPlay();
-  if (FPlayer->LastPlayError() != 0)
-    FPlaybackFile->CloseFile();
-  else
-    FPlaying = true;
+  FPlayedBase = SeekToProgress(*FPlaybackFile, *tbPlaybackProgress);
+  // The control asks for its blocks itself, once it runs. A refused start
+  // leaves FPlaying as it was.
+  if (StartOutput(*FPlayer, *FPlaybackFile)) FPlaying = true;
 }
 
 void TfrmMain::FeedPlayer() {
@@ -839,16 +778,6 @@ void TfrmMain::PlayerEndBlockPlay(TAudioPlayer*) { FeedPlayer(); }
 
 void TfrmMain::PlayerEndPlay(TAudioPlayer*) { StopPlayback(); }
 
-bool TfrmMain::ProgressDragged() const {
-  if ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0) return false;
-  const QPoint topLeft = tbPlaybackProgress->mapToGlobal(QPoint(0, 0));
-  const QPoint bottomRight =
-      tbPlaybackProgress->mapToGlobal(QPoint(tbPlaybackProgress->width(), tbPlaybackProgress->height()));
-  const QPoint cursor = QCursor::pos();
-  return cursor.x() >= topLeft.x() && cursor.x() <= bottomRight.x() && cursor.y() >= topLeft.y() &&
-         cursor.y() <= bottomRight.y();
-}
-
 void TfrmMain::PlayerTimer(TAudioPlayer*, int CurrentSamples, int LevelLeft, int LevelRight) {
   if (FLevelLeft) FLevelLeft->setValue(LevelLeft);
   if (FLevelRight) FLevelRight->setValue(LevelRight);
@@ -860,32 +789,21 @@ void TfrmMain::PlayerTimer(TAudioPlayer*, int CurrentSamples, int LevelLeft, int
   // The control counts from its last start; the file position adds the base.
   const int position = FPlayedBase + CurrentSamples;
   SetRowStatus(FPlayingIndex, QStringLiteral("Playing: ") + FormatDuration(FPlayer->SamplesToMs(position)));
-  int progress = MulDiv(position, 1000, FPlaybackFile->SampleLength());
-  if (progress > 1000) progress = 1000;
-  if (!ProgressDragged()) tbPlaybackProgress->setPosition(progress);
+  ShowProgress(*tbPlaybackProgress, position, FPlaybackFile->SampleLength());
 }
 
 void TfrmMain::tbPlaybackProgressMouseUp() {
   if (!FPlaying) return;
-  FPlayer->StopPlay();
-  FPlayedBase =
-      FPlaybackFile->SeekSample(MulDiv(tbPlaybackProgress->Position(), FPlaybackFile->SampleLength(), 1000), 3);
-  FPlayer->StartPlay();
+  RestartAtProgress(*FPlayer, *FPlaybackFile, *tbPlaybackProgress, FPlayedBase);
   FeedPlayer();
 }
 
 void TfrmMain::PausePlayback() {
-  if (!FPlaying) return;
-  FPlayedBase += FPlayer->PlayedSamples();
-  FPlayer->StopPlay();
+  if (FPlaying) PauseOutput(*FPlayer, FPlayedBase);
 }
 
 void TfrmMain::ResumePlayback() {
-  if (!FPlaying) return;
-  // One sample past the paused position; the base stays where the pause left it.
-  FPlaybackFile->SeekSample(FPlayedBase + 1, 3);
-  FPlayer->StartPlay();
-  if (FPlayer->LastPlayError() != 0) FPlaybackFile->CloseFile();
+  if (FPlaying) ResumeOutput(*FPlayer, *FPlaybackFile, FPlayedBase);
 }
 
 void TfrmMain::StopPlayback() {

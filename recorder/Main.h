@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/AutoStop.h"
 #include "base/GlobeVar.h"
 #include "base/HotkeyDetect.h"
 #include "base/WindowLinks.h"
@@ -151,9 +152,8 @@ class TfrmMain : public TForm, public Ui::TfrmMain, public IRecorderLink {
   std::int64_t RecordFileSize() const;
   void CloseRecordFileHandle();
   void SetRowStatus(int Index, const QString& Text);
-  bool ProgressDragged() const;
 
-  std::int64_t FSilenceStart = 0;
+  TAutoStop FAutoStop;
   bool FListChangeAllowed = false;
   std::int64_t FRecordStartTick = 0;
   QDateTime FRecordStartTime;

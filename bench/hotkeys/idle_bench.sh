@@ -10,12 +10,12 @@ presses=${3:-100}
 run() {
   local n
   for n in $(seq 150 199); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
   done
   Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset </dev/null >/dev/null 2>&1 &
   local xpid=$!
   for _ in $(seq 1 100); do
-    [ -e /tmp/.X11-unix/X$n ] && break
+    [ -e "/tmp/.X11-unix/X$n" ] && break
     sleep 0.1
   done
   DISPLAY=":$n" QT_QPA_PLATFORM=xcb "$build/bin/hotkeys_idle_bench" "$xpid" "$seconds" "$presses" "$@" || true

@@ -10,12 +10,17 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/crc.h>
 #include <libavutil/intreadwrite.h>
 }
+
+#include <pulse/sample.h>
 
 #include "engine/media/FileIo.h"
 
 namespace media {
+
+static_assert(kMaxRate == PA_RATE_MAX && kMaxChannels == PA_CHANNELS_MAX, "what the sound server plays");
 
 int AudioLength::DurationMs() const {
   if (rate <= 0 || frames <= 0) return 0;
@@ -163,12 +168,12 @@ AudioLength AnalyzeWav(File& f) {
   const std::int64_t held = f.size() - w.dataPos;
   const std::int64_t data = w.unfinished ? held : std::min<std::int64_t>(w.dataSize, held);
   const bool pcm = w.tag == 1 || w.tag == 3 || w.tag == 6 || w.tag == 7 || w.tag == 0xFFFE;
-  if (pcm) return {data / w.align, w.rate};
+  if (pcm) return {data / w.align, w.rate, w.channels};
   // Compressed sound: no codec packs more than a few frames into a byte.
   const std::int64_t most = data * 16;
-  if (w.factFrames >= 0 && w.factFrames <= most) return {w.factFrames, w.rate};
+  if (w.factFrames >= 0 && w.factFrames <= most) return {w.factFrames, w.rate, w.channels};
   if (w.byteRate <= 0) return {};
-  return {std::min<std::int64_t>(std::int64_t(double(data) * w.rate / double(w.byteRate)), most), w.rate};
+  return {std::min<std::int64_t>(std::int64_t(double(data) * w.rate / double(w.byteRate)), most), w.rate, w.channels};
 }
 
 // One MPEG audio frame header.
@@ -374,6 +379,65 @@ OggHead ParseOggHead(const std::uint8_t* head, std::size_t n) {
   return o;
 }
 
+// The Ogg page at pos, when it is one: its version, flags and checksum right.
+// Returns the page's length, 0 when it is none.
+std::int64_t OggPage(File& f, std::int64_t pos) {
+  const std::uint8_t* p = f.At(pos, 27);
+  if (!p || std::memcmp(p, "OggS", 4) != 0 || p[4] != 0 || (p[5] & ~7) != 0) return 0;
+  const int segments = p[26];
+  if (!(p = f.At(pos + 27, std::size_t(segments)))) return 0;
+  std::size_t length = 27 + std::size_t(segments);
+  for (int i = 0; i < segments; ++i) length += p[i];
+  if (!(p = f.At(pos, length))) return 0;
+  // The checksum is over the page with its own field as zeros.
+  static const std::uint8_t kZeros[4] = {};
+  const AVCRC* table = av_crc_get_table(AV_CRC_32_IEEE);
+  std::uint32_t crc = av_crc(table, 0, p, 22);
+  crc = av_crc(table, crc, kZeros, 4);
+  crc = av_crc(table, crc, p + 26, length - 26);
+  return crc == AV_RB32(p + 22) ? std::int64_t(length) : 0;
+}
+
+// The header packets a stream opens with, by its first packet (p, n bytes);
+// 0 when its codec does not say.
+int HeaderPackets(const std::uint8_t* p, std::size_t n) {
+  if (n >= 7 && std::memcmp(p, "\x01vorbis", 7) == 0) return 3;
+  if (n >= 8 && std::memcmp(p, "OpusHead", 8) == 0) return 2;
+  if (n >= 9 && std::memcmp(p, "\177FLAC", 5) == 0 && AV_RB16(p + 7) > 0) return 1 + AV_RB16(p + 7);
+  return 0;
+}
+
+// Where the header pages of an Ogg file end: after the page that completes
+// its first stream's header packets, or, for a codec that does not say how
+// many it has, at its first page that carries a time (pages of headers carry
+// 0, pages on which no packet ends -1). Big comment headers (a cover picture)
+// take many pages. -1 when one of them is no valid page (junk, a page
+// changed): FFmpeg's Ogg reader would search what follows for a page at
+// seconds a megabyte, and without its headers the stream cannot be played.
+constexpr int kMaxOggHeaderPages = 1024;
+std::int64_t OggHeadersEnd(File& f) {
+  std::int64_t pos = 0;
+  std::uint32_t serial = 0;
+  int needed = 0, packets = 0;
+  for (int pages = 0; pages < kMaxOggHeaderPages && pos < f.size(); ++pages) {
+    const std::int64_t length = OggPage(f, pos);
+    if (!length) return -1;
+    const std::uint8_t* p = f.At(pos, std::size_t(length));
+    const int segments = p[26];
+    if (pos == 0) {
+      serial = AV_RL32(p + 14);
+      needed = HeaderPackets(p + 27 + segments, std::size_t(length - 27 - segments));
+    }
+    const std::int64_t granule = std::int64_t(AV_RL64(p + 6));
+    if (!needed && pos > 0 && granule != 0 && granule != -1) break;
+    if (AV_RL32(p + 14) == serial)
+      for (int i = 0; i < segments; ++i) packets += p[27 + i] < 255 ? 1 : 0;
+    pos += length;
+    if (needed && packets >= needed) break;
+  }
+  return std::min(pos, f.size());
+}
+
 AudioLength AnalyzeOgg(File& f, const std::uint8_t* head, std::size_t n) {
   const OggHead o = ParseOggHead(head, n);
   const std::uint32_t serial = o.serial;
@@ -390,7 +454,7 @@ AudioLength AnalyzeOgg(File& f, const std::uint8_t* head, std::size_t n) {
       if (std::memcmp(&tail[i], "OggS", 4) != 0 || AV_RL32(&tail[i + 14]) != serial) continue;
       const std::int64_t granule = std::int64_t(AV_RL64(&tail[i + 6]));
       if (!PlausibleOggLength(granule, from + std::int64_t(i) + 27)) continue;
-      return {std::max<std::int64_t>(granule - preSkip, 0), rate};
+      return {std::max<std::int64_t>(granule - preSkip, 0), rate, o.channels};
     }
     if (from == 0) break;
   }
@@ -399,13 +463,20 @@ AudioLength AnalyzeOgg(File& f, const std::uint8_t* head, std::size_t n) {
 
 // The ASF header's own duration: the play duration (100 ns units) less the
 // preroll (ms), from the File Properties Object; the rate from the audio
-// stream's properties. ms is -1 when the header gives no duration, -2 when
-// the one it gives cannot be believed.
+// stream's properties. ms is -1 when the header gives no duration (a writer
+// that was killed leaves the play duration at the preroll), -2 when the one
+// it gives cannot be believed.
 struct AsfLength {
+  bool asf = false;  // the file starts with an ASF header
   std::int64_t ms = -1;
   int rate = 0;
+  int channels = 0;
+  std::int64_t packets = -1;    // where the first data packet starts
+  std::int64_t packetSize = 0;  // 0 when the packets' size varies
 };
 constexpr std::int64_t kAsfNoDuration = -1, kAsfUnbelievable = -2;
+// The Data Object's own header before its first packet.
+constexpr std::int64_t kAsfDataHeader = 50;
 
 AsfLength AnalyzeAsf(File& f) {
   static const std::uint8_t kHeader[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
@@ -420,7 +491,9 @@ AsfLength AnalyzeAsf(File& f) {
   r.ms = kAsfNoDuration;
   const std::uint8_t* h = f.At(0, 30);
   if (!h || std::memcmp(h, kHeader, 16) != 0) return r;
+  r.asf = true;
   const std::int64_t headerEnd = std::int64_t(std::min<std::uint64_t>(AV_RL64(h + 16), std::uint64_t(f.size())));
+  r.packets = headerEnd + kAsfDataHeader;
   const std::uint32_t objects = AV_RL32(h + 24);
   std::int64_t pos = 30;
   std::int64_t ms = -1;
@@ -437,9 +510,13 @@ AsfLength AnalyzeAsf(File& f) {
         const std::uint64_t play = AV_RL64(b + 64) / 10000, preroll = AV_RL64(b + 80);
         if (play > preroll) ms = std::int64_t(std::min<std::uint64_t>(play - preroll, INT64_MAX / 1000000));
       }
+      if (b && AV_RL32(b + 92) == AV_RL32(b + 96)) r.packetSize = AV_RL32(b + 92);
     } else if (std::memcmp(o, kStreamProperties, 16) == 0 && size >= 86 && r.rate == 0) {
       const std::uint8_t* b = f.At(pos, 86);
-      if (b && std::memcmp(b + 24, kAudio, 16) == 0) r.rate = int(std::min<std::uint32_t>(AV_RL32(b + 82), INT_MAX));
+      if (b && std::memcmp(b + 24, kAudio, 16) == 0) {
+        r.channels = AV_RL16(b + 80);
+        r.rate = int(std::min<std::uint32_t>(AV_RL32(b + 82), INT_MAX));
+      }
     }
     pos += std::int64_t(size);
   }
@@ -448,16 +525,57 @@ AsfLength AnalyzeAsf(File& f) {
   return r;
 }
 
+// Where the sound of an ASF file ends, in ms, from the times of its last
+// packets, for a header that gives no duration; -1 when none is found. Only
+// the last stretch of the file is read, whatever its size.
+std::int64_t AsfSoundEndMs(const QString& path, const AsfLength& asf) {
+  FdIo io;
+  if (asf.packets < 0 || io.OpenRead(NativePath(path))) return -1;
+  const std::int64_t size = io.size();
+  AVFormatContext* fmt = avformat_alloc_context();
+  if (!fmt) return -1;
+  io.AllowOpening(asf.packets);
+  io.AttachTo(fmt);
+  const std::string name = NativePath(path);
+  if (avformat_open_input(&fmt, name.c_str(), av_find_input_format("asf"), nullptr) < 0) return -1;
+  std::int64_t endMs = -1;
+  const int idx = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  for (std::int64_t window : {std::int64_t(64 * 1024), std::int64_t(1 << 20)}) {
+    if (idx < 0) break;
+    std::int64_t from = std::max(asf.packets, size - window);
+    // On a packet's first byte, so that nothing in the middle of one is taken for a packet.
+    if (asf.packetSize > 0)
+      from = asf.packets + (from - asf.packets + asf.packetSize - 1) / asf.packetSize * asf.packetSize;
+    io.Allow(window + kPacketBytes, kPacketTime);
+    if (av_seek_frame(fmt, -1, from, AVSEEK_FLAG_BYTE) < 0) break;
+    const AVStream* st = fmt->streams[idx];
+    AVPacket* pkt = av_packet_alloc();
+    while (pkt && av_read_frame(fmt, pkt) >= 0) {
+      if (pkt->stream_index == idx && pkt->pts != AV_NOPTS_VALUE && pkt->pts >= 0)
+        endMs = std::max(endMs, av_rescale_q(pkt->pts + std::max<std::int64_t>(pkt->duration, 0), st->time_base,
+                                             AVRational{1, 1000}));
+      av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    if (endMs >= 0 || from <= asf.packets) break;
+  }
+  avformat_close_input(&fmt);
+  // As for the header's duration: no WMA goes below 1 kbps.
+  return endMs / 8 <= size ? endMs : -1;
+}
+
 // Any length FFmpeg's header reading gives; none that the file's bytes cannot
 // hold at the densest coding there is.
 AudioLength AnalyzeWithFfmpeg(const QString& path, bool streamInfo) {
   FdIo io;
   if (io.OpenRead(NativePath(path))) return {};
+  const std::int64_t headers = HeadersEnd(io.fd(), io.size());
+  if (headers < 0) return {};
   io.SetEnd(SoundEnd(io.fd(), io.size()));
+  io.AllowOpening(headers);
   AVFormatContext* fmt = avformat_alloc_context();
   if (!fmt) return {};
-  fmt->pb = io.io();
-  fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+  io.AttachTo(fmt);
   const std::string name = NativePath(path);
   if (avformat_open_input(&fmt, name.c_str(), nullptr, nullptr) < 0) return {};
   AudioLength result;
@@ -476,7 +594,7 @@ AudioLength AnalyzeWithFfmpeg(const QString& path, bool streamInfo) {
       else if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0)
         frames = av_rescale(fmt->duration, rate, AV_TIME_BASE);
       if (!PlausibleOggLength(frames, io.size())) frames = 0;
-      result = {frames, rate};
+      result = {frames, rate, st->codecpar->ch_layout.nb_channels};
     }
   }
   avformat_close_input(&fmt);
@@ -489,6 +607,7 @@ AudioLength Analyze(File& f, const QString& path, bool fastMp3) {
   const std::size_t n = f.Read(0, head, sizeof head);
   if (n >= 12 && IsWav(head)) return AnalyzeWav(f);
   if (n >= 4 && std::memcmp(head, "OggS", 4) == 0) {
+    if (OggHeadersEnd(f) < 0) return {};
     AudioLength ogg = AnalyzeOgg(f, head, n);
     return ogg.rate ? ogg : AnalyzeWithFfmpeg(path, true);
   }
@@ -498,7 +617,8 @@ AudioLength Analyze(File& f, const QString& path, bool fastMp3) {
   }
   const AsfLength asf = AnalyzeAsf(f);
   if (asf.ms == kAsfUnbelievable) return {};
-  if (asf.ms >= 0 && asf.rate > 0) return {std::int64_t(double(asf.ms) * asf.rate / 1000 + 0.5), asf.rate};
+  const std::int64_t ms = asf.asf && asf.ms == kAsfNoDuration ? AsfSoundEndMs(path, asf) : asf.ms;
+  if (ms >= 0 && asf.rate > 0) return {std::int64_t(double(ms) * asf.rate / 1000 + 0.5), asf.rate, asf.channels};
   return AnalyzeWithFfmpeg(path, true);
 }
 
@@ -507,7 +627,7 @@ AudioLength Analyze(File& f, const QString& path, bool fastMp3) {
 AudioLength AnalyzeAudioFile(const QString& path, bool fastMp3) {
   File f(path);
   AudioLength l = Analyze(f, path, fastMp3);
-  if (l.rate <= 0 || l.frames < 0) return {};
+  if (l.frames < 0 || !PlayableFormat(l.rate, l.channels ? l.channels : 1)) return {};
   return l;
 }
 
@@ -516,8 +636,11 @@ int HeaderDurationMs(const QString& path) {
   if (!f.ok()) return 0;
   const AsfLength asf = AnalyzeAsf(f);
   if (asf.ms == kAsfUnbelievable) return 0;
-  if (asf.ms >= 0) return int(std::min<std::int64_t>(asf.ms, INT_MAX));
-  return AnalyzeWithFfmpeg(path, false).DurationMs();
+  if (asf.rate > 0 && !PlayableFormat(asf.rate, asf.channels)) return 0;
+  const std::int64_t ms = asf.asf && asf.ms == kAsfNoDuration ? AsfSoundEndMs(path, asf) : asf.ms;
+  if (ms >= 0) return int(std::min<std::int64_t>(ms, INT_MAX));
+  const AudioLength l = AnalyzeWithFfmpeg(path, false);
+  return PlayableFormat(l.rate, l.channels ? l.channels : 1) ? l.DurationMs() : 0;
 }
 
 bool SoundlessOgg(const QString& path, int& rate, int& channels, int& kbps) {
@@ -525,7 +648,7 @@ bool SoundlessOgg(const QString& path, int& rate, int& channels, int& kbps) {
   std::uint8_t head[4096];
   const std::size_t n = f.ok() ? f.Read(0, head, sizeof head) : 0;
   const OggHead o = ParseOggHead(head, n);
-  if (o.rate <= 0 || o.channels <= 0) return false;
+  if (o.rate <= 0 || o.channels <= 0 || OggHeadersEnd(f) < 0) return false;
   const AudioLength l = AnalyzeOgg(f, head, n);
   if (l.rate <= 0 || l.frames != 0) return false;
   rate = o.rate;
@@ -553,6 +676,19 @@ std::int64_t SoundEnd(int fd, std::int64_t size) {
     if (m.pos >= 0) return CountMp3(f, m.h, m.pos, size).end;
   }
   return size;
+}
+
+std::int64_t HeadersEnd(int fd, std::int64_t size) {
+  File f(fd, size);
+  const std::uint8_t* h = f.At(0, 12);
+  if (!h) return 0;
+  if (IsWav(h)) return std::max<std::int64_t>(WalkWav(f).dataPos, 0);
+  if (std::memcmp(h, "OggS", 4) == 0) return OggHeadersEnd(f);
+  // A tag's size is believed only when a frame follows it.
+  if (std::memcmp(h, "ID3", 3) == 0 || (h[0] == 0xFF && (h[1] & 0xE0) == 0xE0))
+    return std::max<std::int64_t>(FindMp3Start(f).pos, 0);
+  const AsfLength asf = AnalyzeAsf(f);
+  return asf.asf ? asf.packets : 0;
 }
 
 }  // namespace media

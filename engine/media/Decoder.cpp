@@ -52,6 +52,21 @@ constexpr int kPrerollFrames = 20;
 
 std::int64_t ToFrames(std::int64_t ts, AVRational tb, int rate) { return av_rescale_q(ts, tb, AVRational{1, rate}); }
 
+// Channels that no layout places (a count FFmpeg knows no layout for) go to
+// the outputs by turns, the first left, the second right, and so on, each
+// output the mean of its share; swresample mixes only channels it can place.
+bool MixByTurns(SwrContext* swr, const AVChannelLayout& in, int outChannels) {
+  const int n = in.nb_channels;
+  if (in.order != AV_CHANNEL_ORDER_UNSPEC || n <= outChannels) return true;
+  std::vector<double> matrix(std::size_t(outChannels) * std::size_t(n), 0.0);
+  for (int i = 0; i < n; ++i) {
+    const int side = i % outChannels;
+    const int share = (n - side + outChannels - 1) / outChannels;
+    matrix[std::size_t(side) * std::size_t(n) + std::size_t(i)] = 1.0 / share;
+  }
+  return swr_set_matrix(swr, matrix.data(), n) >= 0;
+}
+
 }  // namespace
 
 Decoder::Decoder() = default;
@@ -76,12 +91,13 @@ FileError Decoder::Open(const QString& path) {
   Close();
   formatText_.clear();
   path_ = path;
-  soundEnd_ = -1;
+  soundEnd_ = headersEnd_ = -1;
   FileError e = OpenStream();
   int oggRate = 0, oggChannels = 0, oggKbps = 0;
   if (e == feNotAudioFile && SoundlessOgg(path, oggRate, oggChannels, oggKbps)) {
     // FFmpeg wants a first sound packet before it takes the headers as read;
     // an OGG without one is open with nothing to read.
+    if (!PlayableFormat(oggRate, oggChannels)) return feCannotDecode;
     s_ = std::make_unique<State>();
     rate_ = oggRate;
     channels_ = std::min(oggChannels, 2);
@@ -129,12 +145,16 @@ FileError Decoder::OpenStream() {
   int err = s.io.OpenRead(NativePath(path_));
   if (err) return ReadOpenError(err);
   // What lies after the sound (zeros, garbage) stays out of FFmpeg's sight.
-  if (soundEnd_ < 0) soundEnd_ = SoundEnd(s.io.fd(), s.io.size());
+  if (soundEnd_ < 0) {
+    soundEnd_ = SoundEnd(s.io.fd(), s.io.size());
+    headersEnd_ = HeadersEnd(s.io.fd(), s.io.size());
+  }
+  if (headersEnd_ < 0) return feNotAudioFile;
   s.io.SetEnd(soundEnd_);
+  s.io.AllowOpening(headersEnd_);
   s.fmt = avformat_alloc_context();
   if (!s.fmt) return feNotAudioFile;
-  s.fmt->pb = s.io.io();
-  s.fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+  s.io.AttachTo(s.fmt);
   const std::string name = NativePath(path_);
   if (avformat_open_input(&s.fmt, name.c_str(), nullptr, nullptr) < 0) {
     s.fmt = nullptr;  // freed by FFmpeg
@@ -148,6 +168,7 @@ FileError Decoder::OpenStream() {
     if (int(i) != s.stream) s.fmt->streams[i]->discard = AVDISCARD_ALL;
   AVCodecParameters* par = s.fmt->streams[s.stream]->codecpar;
   if (par->sample_rate <= 0 || par->ch_layout.nb_channels <= 0) return feNotAudioFile;
+  if (!PlayableFormat(par->sample_rate, par->ch_layout.nb_channels)) return feCannotDecode;
   const AVCodec* codec = avcodec_find_decoder(par->codec_id);
   if (!codec) return feCannotDecode;
   s.dec = avcodec_alloc_context3(codec);
@@ -175,8 +196,10 @@ std::int64_t Decoder::CountFrames() {
     std::int64_t raw = 0, endDiscard = 0;
     index_.clear();
     startSkip_ = 0;
+    s.io.Allow(kPacketBytes, kPacketTime);
     while (av_read_frame(s.fmt, s.pkt) >= 0) {
       if (s.pkt->stream_index == s.stream) {
+        s.io.Allow(kPacketBytes, kPacketTime);
         if (s.pkt->pos >= 0 && (index_.empty() || s.pkt->pos > index_.back().pos)) index_.push_back({s.pkt->pos, raw});
         raw += s.pkt->duration > 0 ? ToFrames(s.pkt->duration, st->time_base, rate_) : 0;
         size_t size = 0;
@@ -241,6 +264,8 @@ bool Decoder::DecodeMore() {
   pending_.clear();
   pendingPos_ = 0;
   int errors = 0;
+  // A stretch that gives no sound (junk the demuxer walks slowly) ends the stream.
+  s.io.Allow(kPacketBytes, kPacketTime);
   while (!s.ended) {
     int r = avcodec_receive_frame(s.dec, s.frame);
     if (r == AVERROR(EAGAIN)) {
@@ -255,6 +280,7 @@ bool Decoder::DecodeMore() {
         continue;
       }
       if (s.pkt->stream_index == s.stream) {
+        s.io.Allow(kPacketBytes, kPacketTime);
         if (!index_.empty()) {
           // The packet's exact place in the stream, which the decoded frame
           // carries on: the demuxer's own times are estimates after a jump.
@@ -298,7 +324,7 @@ bool Decoder::DecodeMore() {
         // The rate stays the file's: only the sample format and the channels change.
         if (swr_alloc_set_opts2(&s.swr, &out, AV_SAMPLE_FMT_S16, f->sample_rate, &s.swrIn, AVSampleFormat(f->format),
                                 f->sample_rate, 0, nullptr) < 0 ||
-            swr_init(s.swr) < 0) {
+            !MixByTurns(s.swr, s.swrIn, channels_) || swr_init(s.swr) < 0) {
           av_channel_layout_uninit(&out);
           s.ended = true;
           break;
@@ -375,7 +401,7 @@ void Decoder::Skip(std::int64_t frames) {
 
 void Decoder::Remember(const std::int16_t* values, std::size_t frames) {
   if (pcm_) return;  // PCM seeks straight to the frame
-  const std::size_t keep = std::size_t(kHistorySeconds * rate_) * std::size_t(channels_);
+  const std::size_t keep = std::size_t(kHistorySeconds) * std::size_t(rate_) * std::size_t(channels_);
   if (history_.empty()) historyStart_ = position_;
   history_.insert(history_.end(), values, values + frames * std::size_t(channels_));
   if (history_.size() > 2 * keep) {
@@ -387,6 +413,7 @@ void Decoder::Remember(const std::int16_t* values, std::size_t frames) {
 
 std::int64_t Decoder::Seek(std::int64_t frame) {
   if (!s_) return 0;
+  s_->io.Allow(kPacketBytes, kPacketTime);
   frame = std::clamp<std::int64_t>(frame, 0, length_);
   if (frame == position_) return position_;
   if (frame < position_ && frame >= historyStart_ && !history_.empty()) {

@@ -47,8 +47,9 @@ class Decoder {
   bool pcm_ = false;
   std::int64_t length_ = 0;
   std::int64_t position_ = 0;
-  std::int64_t dataStart_ = 0;  // byte offset of the first sample
-  std::int64_t soundEnd_ = -1;  // where the sound ends in the file (SoundEnd)
+  std::int64_t dataStart_ = 0;    // byte offset of the first sample
+  std::int64_t soundEnd_ = -1;    // where the sound ends in the file (SoundEnd)
+  std::int64_t headersEnd_ = -1;  // where it begins (HeadersEnd)
   QString formatText_;
   std::vector<std::int16_t> pending_;
   std::size_t pendingPos_ = 0;  // in values

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavformat/avio.h>
 #include <libavutil/error.h>
 #include <libavutil/mem.h>
@@ -49,11 +50,33 @@ int FdIo::OpenRead(const std::string& path) {
     return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;  // fifos and devices never end
   }
   size_ = end_ = std::int64_t(st.st_size);
-  pos_ = 0;
+  pos_ = read_ = 0;
+  allowedTo_ = INT64_MAX;
+  deadline_ = std::chrono::steady_clock::time_point::max();
   return Attach(false);
 }
 
 void FdIo::SetEnd(std::int64_t end) { end_ = std::clamp<std::int64_t>(end, 0, size_); }
+
+void FdIo::Allow(std::int64_t bytes, std::chrono::milliseconds time) {
+  allowedTo_ = read_ + std::max<std::int64_t>(bytes, 0);
+  deadline_ = std::chrono::steady_clock::now() + time;
+}
+
+void FdIo::AllowOpening(std::int64_t headersEnd) {
+  const std::int64_t headers = std::clamp<std::int64_t>(headersEnd, 0, kMaxHeaderBytes);
+  Allow(headers + kOpenBytes, kOpenTime + kHeaderTimePerMegabyte * headers / (1 << 20));
+}
+
+void FdIo::AttachTo(AVFormatContext* fmt) {
+  fmt->pb = io_;
+  fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+  fmt->interrupt_callback = AVIOInterruptCB{&FdIo::Interrupted, this};
+}
+
+bool FdIo::Spent() const { return read_ >= allowedTo_ || std::chrono::steady_clock::now() > deadline_; }
+
+int FdIo::Interrupted(void* opaque) { return static_cast<FdIo*>(opaque)->Spent() ? 1 : 0; }
 
 int FdIo::Create(const std::string& path) {
   Close();
@@ -114,12 +137,13 @@ bool FdIo::removed() const {
 
 int FdIo::ReadPacket(void* opaque, std::uint8_t* buf, int size) {
   auto* self = static_cast<FdIo*>(opaque);
-  const std::int64_t left = self->end_ - self->pos_;
-  if (left <= 0) return AVERROR_EOF;
+  const std::int64_t left = std::min(self->end_ - self->pos_, self->allowedTo_ - self->read_);
+  if (self->Spent() || left <= 0) return AVERROR_EOF;
   for (;;) {
     ssize_t n = ::pread(self->fd_, buf, size_t(std::min<std::int64_t>(size, left)), off_t(self->pos_));
     if (n > 0) {
       self->pos_ += n;
+      self->read_ += n;
       return int(n);
     }
     if (n == 0) return AVERROR_EOF;

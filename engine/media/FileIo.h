@@ -3,14 +3,29 @@
 // taken for protocol URLs, open errors keep their errno, and a write failure
 // is seen at the write that failed.
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
 struct AVIOContext;
+struct AVFormatContext;
 
 namespace media {
 
 std::string NativePath(const QString& path);
+
+// What reading a file may cost before it gives what it should: finding its
+// streams, beyond the headers it says it has, and the next packet of sound
+// while it is read. Junk (zeros, a mark repeated, a chunk size past the end)
+// then costs a bounded amount, real sound of any length nothing.
+constexpr std::int64_t kOpenBytes = 4 << 20;
+constexpr std::int64_t kPacketBytes = 4 << 20;
+constexpr std::chrono::milliseconds kOpenTime{1000};
+constexpr std::chrono::milliseconds kPacketTime{1000};
+// Headers are believed up to this size, and FFmpeg is given a second for each
+// megabyte of them besides kOpenTime (it takes its time over some tags).
+constexpr std::int64_t kMaxHeaderBytes = 64 << 20;
+constexpr std::chrono::milliseconds kHeaderTimePerMegabyte{1000};
 
 class FdIo {
  public:
@@ -27,6 +42,15 @@ class FdIo {
   // it never walks what lies after the sound.
   void SetEnd(std::int64_t end);
   std::int64_t size() const { return size_; }
+  // Reading: from now on at most bytes more are read, and nothing once time
+  // has passed; beyond either FFmpeg sees the end of the file. Whoever reads
+  // renews this as the file gives what it should (a packet of sound), so only
+  // reading that finds nothing is cut short. Unlimited until first called.
+  void Allow(std::int64_t bytes, std::chrono::milliseconds time);
+  // The allowance for finding the streams of a file whose headers end at headersEnd.
+  void AllowOpening(std::int64_t headersEnd);
+  // Reads through io(), and FFmpeg's own loops stop at the same time limit.
+  void AttachTo(AVFormatContext* fmt);
 
   AVIOContext* io() const { return io_; }
   int fd() const { return fd_; }
@@ -44,15 +68,20 @@ class FdIo {
   static int ReadPacket(void* opaque, std::uint8_t* buf, int size);
   static int WritePacket(void* opaque, std::uint8_t* buf, int size);
   static std::int64_t Seek(void* opaque, std::int64_t offset, int whence);
+  static int Interrupted(void* opaque);
+  bool Spent() const;
 
   int fd_ = -1;
   std::string path_;  // as created, for writing
   int writeError_ = 0;
   std::string head_;
   bool keepHead_ = false;
-  std::int64_t size_ = -1;  // reading: the file's size
-  std::int64_t end_ = -1;   // reading: where FFmpeg sees the end
-  std::int64_t pos_ = 0;    // reading: the read position
+  std::int64_t size_ = -1;              // reading: the file's size
+  std::int64_t end_ = -1;               // reading: where FFmpeg sees the end
+  std::int64_t pos_ = 0;                // reading: the read position
+  std::int64_t read_ = 0;               // reading: bytes read in all
+  std::int64_t allowedTo_ = INT64_MAX;  // reading: read_ may grow up to this
+  std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
   AVIOContext* io_ = nullptr;
 };
 

@@ -12,7 +12,7 @@ enum FileError : std::uint32_t {
   feNoAudioStream = 4,  // a media file without sound
   feCannotCreate = 5,   // the output file or its encoder could not be made
   feFormatNotSet = 6,   // CreateForWrite without a valid Set...Format before it
-  feCannotDecode = 7,   // the decoder for the stream is missing or refused it
+  feCannotDecode = 7,   // no decoder for the stream, or not its rate or channels (see PlayableFormat)
   feWriteFailed = 8,    // a write to disk failed (disk full, size limit)
   feFileRemoved = 9,    // the file being written was deleted meanwhile
 };

@@ -8,12 +8,9 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-namespace {
+#include "platform/System.h"
 
-QString WithSlash(QString s) {
-  if (!s.trimmed().isEmpty() && !s.endsWith(QLatin1Char('/'))) s += QLatin1Char('/');
-  return s;
-}
+namespace {
 
 // The row painting hook of the list: the background by the row's state.
 class RowDelegate : public QStyledItemDelegate {

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "base/GlobeVar.h"
-#include "platform/Shell.h"
+#include "base/Help.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

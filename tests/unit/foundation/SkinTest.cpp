@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "base/MainImages.h"
 #include "platform/Exception.h"
-#include "platform/skin/MainImages.h"
 #include "platform/skin/Skin.h"
 
 namespace {

@@ -2,9 +2,12 @@
 // the WMA file control gives the header's duration.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
 
 #include "MediaTestSupport.h"
 
@@ -99,6 +102,89 @@ TEST(Analysis, WmaDurationFromTheHeaderIsTheDecodedLength) {
     file->setWmaFormatEnabled(true);
     file->OpenForRead(path, 0, 1);
     EXPECT_NEAR(info->SampleLength(), file->SampleLength(), 2 * 2048) << path.toStdString();
+  }
+}
+
+// The writer of a recording that gets killed, run as a program of its own
+// (this one, run again): writes blocks of 200 ms as WMA to the path it is
+// given and tells each block written; past 20 minutes of sound it waits for
+// its parent to go.
+TEST(Analysis, DISABLED_WmaWriterToBeKilled) {
+  const QString path = qEnvironmentVariable("CANTORA_KILLED_WMA");
+  ASSERT_FALSE(path.isEmpty());
+  auto file = MakeFile();
+  file->setWmaFormatEnabled(true);
+  file->SetWmaFormat(13);  // 44.1 kHz stereo
+  file->CreateForWrite(path, 0);
+  ASSERT_EQ(file->LastFileError(), 0u);
+  const Values tone = Tone(44100, 2, 1.0);
+  const std::size_t block = 44100 * 2 / 5;
+  for (int n = 1; n <= 6000; ++n) {
+    file->WriteBlock(TSampleBlock(tone.data() + std::size_t(n % 5) * block, block));
+    std::printf("written %d\n", n);
+    std::fflush(stdout);
+  }
+  while (std::getchar() != EOF) {
+  }
+}
+
+// Runs the writer above and kills it with SIGKILL once it has told blocks
+// blocks written; returns the last count it told.
+int WriteWmaAndKill(const QString& path, int blocks) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("CANTORA_KILLED_WMA", path);
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_also_run_disabled_tests", "--gtest_filter=Analysis.DISABLED_WmaWriterToBeKilled"});
+  EXPECT_TRUE(child.waitForStarted(60000));
+  int told = 0;
+  auto readTold = [&] {
+    while (child.canReadLine()) {
+      const QByteArray line = child.readLine();
+      if (line.startsWith("written ")) told = line.mid(8).trimmed().toInt();
+    }
+  };
+  while (told < blocks && child.state() == QProcess::Running && child.waitForReadyRead(60000)) readTold();
+  child.kill();
+  child.waitForFinished(60000);
+  readTold();
+  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "the writer ended by itself";
+  return told;
+}
+
+// A recording killed while it was written: its ASF header still says nothing
+// of its length. The WMA file control and the information control take the
+// length from the sound itself, as the file control decodes it (but for the
+// encoder's delay and last frame), and they read no more of a long one than
+// its last stretch.
+TEST(Analysis, KilledWmaGivesTheLengthOfItsSound) {
+  for (int blocks : {12, 3000}) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString("killed %1.wma").arg(blocks));
+    const int told = WriteWmaAndKill(path, blocks);
+    ASSERT_GE(told, blocks);
+    ASSERT_EQ(ProbedDurationMs(path), -1) << "the header holds a duration";
+    auto file = MakeFile();
+    file->setWmaFormatEnabled(true);
+    file->OpenForRead(path, 0, 1);
+    ASSERT_EQ(file->LastFileError(), 0u);
+    const std::int64_t decoded = file->SampleLength();
+    EXPECT_GE(decoded, std::int64_t(blocks - 1) * 44100 / 5);
+    const std::int64_t decodedMs = decoded * 1000 / 44100;
+    constexpr int kDelayAndLastFrameMs = 2 * 2048 * 1000 / 44100 + 1;
+
+    const IoCount before = ProcessReads();
+    auto wma = MakeWmaFile();
+    EXPECT_EQ(wma->OpenForRead(path), 0) << blocks;
+    EXPECT_GE(wma->DurationMs(), decodedMs) << blocks;
+    EXPECT_LE(wma->DurationMs(), decodedMs + kDelayAndLastFrameMs) << blocks;
+    auto info = MakeInformation();
+    info->AnalyzeFile(path);
+    EXPECT_EQ(info->DurationMs(), wma->DurationMs()) << blocks;
+    EXPECT_NEAR(info->SampleLength(), decoded, 2 * 2048) << blocks;
+    const IoCount after = ProcessReads();
+    EXPECT_LE(after.bytes - before.bytes, 4 << 20) << QFileInfo(path).size() << " bytes in the file";
   }
 }
 

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
-#include <fstream>
 #include <future>
 #include <random>
 #include <sstream>
@@ -24,23 +23,6 @@ using namespace media_test;
 namespace {
 
 using Bytes = std::string;
-
-struct IoCount {
-  std::int64_t bytes = 0;  // rchar: bytes read by read and pread
-  std::int64_t calls = 0;  // syscr: read calls
-};
-
-IoCount ProcessReads() {
-  std::ifstream in("/proc/self/io");
-  IoCount c;
-  std::string key;
-  std::int64_t value = 0;
-  while (in >> key >> value) {
-    if (key == "rchar:") c.bytes = value;
-    if (key == "syscr:") c.calls = value;
-  }
-  return c;
-}
 
 Bytes Load(const QString& path) {
   QFile f(path);
@@ -273,20 +255,6 @@ TEST(Fuzz, SoundFollowedByZerosKeepsItsLength) {
     info->AnalyzeFile(path);
     EXPECT_EQ(info->SampleLength(), analyzed) << name;
   }
-}
-
-// The standard Ogg page checksum, so that a changed page is still a valid one.
-void MendOggCrc(Bytes& b, std::size_t page) {
-  const std::size_t len = 27 + std::uint8_t(b[page + 26]);
-  std::size_t body = 0;
-  for (std::size_t i = 0; i < std::uint8_t(b[page + 26]); ++i) body += std::uint8_t(b[page + 27 + i]);
-  std::memset(&b[page + 22], 0, 4);
-  std::uint32_t crc = 0;
-  for (std::size_t i = page; i < page + len + body; ++i) {
-    crc ^= std::uint32_t(std::uint8_t(b[i])) << 24;
-    for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-  }
-  for (int k = 0; k < 4; ++k) b[page + 22 + std::size_t(k)] = char(crc >> (8 * k));
 }
 
 struct CountCase {

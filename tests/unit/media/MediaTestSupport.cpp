@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
+#include <fstream>
 
 #include "platform/Com.h"
 #include "platform/System.h"
@@ -168,6 +169,31 @@ WavSizes ReadWavSizes(const QString& path) {
   }
   if (out.rf64) out.frames = u64(36);
   return out;
+}
+
+void MendOggCrc(std::string& b, std::size_t page) {
+  const std::size_t len = 27 + std::uint8_t(b[page + 26]);
+  std::size_t body = 0;
+  for (std::size_t i = 0; i < std::uint8_t(b[page + 26]); ++i) body += std::uint8_t(b[page + 27 + i]);
+  std::memset(&b[page + 22], 0, 4);
+  std::uint32_t crc = 0;
+  for (std::size_t i = page; i < page + len + body; ++i) {
+    crc ^= std::uint32_t(std::uint8_t(b[i])) << 24;
+    for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  for (int k = 0; k < 4; ++k) b[page + 22 + std::size_t(k)] = char(crc >> (8 * k));
+}
+
+IoCount ProcessReads() {
+  std::ifstream in("/proc/self/io");
+  IoCount c;
+  std::string key;
+  std::int64_t value = 0;
+  while (in >> key >> value) {
+    if (key == "rchar:") c.bytes = value;
+    if (key == "syscr:") c.calls = value;
+  }
+  return c;
 }
 
 int KillWhenReported(pid_t child, int fd, int killAfter) {

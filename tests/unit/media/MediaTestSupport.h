@@ -64,6 +64,16 @@ struct WavSizes {
 };
 WavSizes ReadWavSizes(const QString& path);
 
+// Sets the checksum of the Ogg page at page in bytes, so that a changed page is still a valid one.
+void MendOggCrc(std::string& bytes, std::size_t page);
+
+// The reads this process has made so far (/proc/self/io).
+struct IoCount {
+  std::int64_t bytes = 0;  // rchar: bytes read by read and pread
+  std::int64_t calls = 0;  // syscr: read calls
+};
+IoCount ProcessReads();
+
 // A writer process reports each block it wrote as an int on fd: once it has
 // reported killAfter, it is killed with SIGKILL. Returns the last count it
 // reported before it died; closes fd.

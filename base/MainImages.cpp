@@ -1,6 +1,7 @@
-#include "platform/skin/MainImages.h"
+#include "base/MainImages.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -289,4 +290,12 @@ TImageList MakeMenuImages() {
                     G::Blank, G::Disk,     G::Blank, G::Blank, G::Stop,  G::Clock,  G::AutoStop},
                    16);
   return d.menu;
+}
+
+void InitWindowResources() { Q_INIT_RESOURCE(Main); }
+
+std::optional<QPixmap> BackgroundPicture() {
+  QFile background(QStringLiteral(":/cantora/background.jpg"));
+  if (!background.open(QIODevice::ReadOnly)) return std::nullopt;
+  return QPixmap::fromImage(DecodeJpeg(background.readAll()));
 }

@@ -1,4 +1,4 @@
-#include "FirstPaint.h"
+#include "program/FirstPaint.h"
 
 #include <QCoreApplication>
 #include <QEvent>
