@@ -13,6 +13,7 @@
 #include "platform/skin/SkinWindow.h"
 #include "player/Convertor.h"
 #include "player/PlayList.h"
+#include "player/PlayerViews.h"
 
 TfrmPlayer* frmPlayer = nullptr;
 bool PlayerCreated = false;
@@ -197,17 +198,7 @@ void TfrmPlayer::CreateViews() {
   AE->setObjectName(QStringLiteral("AE"));
   AE->setGeometry(20, 5, 311, 95);
   for (int b = 1; b <= 12; ++b) AE->setBand(b, 0);
-  AE->setBackColor(0xF4E3DA);
-  AE->setSliderColor(0xE7E7E7);
-  AE->setSlider2BackColor(0xE7E7E7);
-  AE->setInscriptionsColor(0x3A3C30);
-  AE->setTickColor(0x3A3C30);
-  AE->setBorderColor(0xC0C0C0);
-  AE->setSliderType(1);
-  AE->setTicksFrequency(15);
-  AE->setShowTicks(true);
-  AE->setHorizontalInscriptions(true);
-  AE->setScaleYVisible(true);
+  SetUpEqualizer(*AE);
   AE->OnValueChange = [this](TSonelEqualizer*, int) { AEValueChange(); };
   AE->show();
 }
@@ -215,21 +206,7 @@ void TfrmPlayer::CreateViews() {
 void TfrmPlayer::CreateDisplay() {
   AD = CreateControl<TRAVUzuveDiduvud>(suiImagePanel1);
   AD->setObjectName(QStringLiteral("AD"));
-  AD->setBorderStyle(0);
-  AD->setTypeDisplay(tdFFTFire);
-  AD->setFFTWindowsSize(1024);
-  AD->setArrayChannels(2);
-  AD->setBackColor(0x3A3C30);
-  AD->setBorderColor(0xC0C0C0);
-  AD->setInscriptionsColor(0xC0C0C0);
-  AD->setScaleColor(0x808080);
-  AD->setLevelsColor(0x00C000);
-  AD->setMaxLevelColor(0x0000FF);
-  AD->setMaxLevel(-11);
-  AD->setOutLinesHeight(6);
-  AD->setArrayFreqyency(6000);
-  AD->setAttackTime(0);
-  AD->setReleaseTime(10000);
+  SetUpLevelDisplay(*AD);
   AD->setGeometry(4, 4, 250, 96);
   AD->show();
 }

@@ -20,6 +20,7 @@
 #include "platform/Shell.h"
 #include "platform/System.h"
 #include "platform/skin/SkinWindow.h"
+#include "recorder/MainViews.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -221,34 +222,13 @@ void TfrmMain::FormCreate() {
 
   FVisualization = CreateControl<TAudioVisualization>(plVisualizationBG);
   FVisualization->setGeometry(9, 0, plVisualizationBG->width() - 18, plVisualizationBG->height());
-  FVisualization->setBackColor(0x003A3C30);
-  FVisualization->setBorderColor(0x00C0C0C0);
-  FVisualization->setBorderStyle(0);
-  FVisualization->setGridColor(0x00808080);
-  FVisualization->setLineColorLeft(0x0000FF00);
-  FVisualization->setLineColorRight(0x0000FFFF);
-  FVisualization->setTextColor(clBtnText);
-  FVisualization->setVisType(0);
-  FVisualization->setWindowFFTType(0);
-  FVisualization->setScaleXVisible(false);
-  FVisualization->setScaleYVisible(false);
+  SetUpVisualization(*FVisualization);
   FVisualization->show();
 
   auto levelBar = [this](int left) {
     TSonelAmpBar* bar = CreateControl<TSonelAmpBar>(plVisualizationBG);
     bar->setGeometry(left, 0, 10, plVisualizationBG->height());
-    bar->setBackColor(0x003A3C30);
-    bar->setBorderColor(0x00808080);
-    bar->setBorderStyle(1);
-    bar->setStyle(1);
-    bar->setTickColor(0x00DB843A);
-    bar->setTickBackColor(0x00DB843A);
-    bar->setPickColor(0x000000FF);
-    bar->setOrientation(1);
-    bar->setMax(100);
-    bar->setMin(0);
-    bar->setValue(0);
-    bar->setSpeed(10.0);
+    SetUpLevelBar(*bar);
     bar->show();
     return bar;
   };

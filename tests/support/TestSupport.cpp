@@ -1,16 +1,7 @@
 #include "TestSupport.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/inotify.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,6 +14,8 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <cctype>
+#include <cstdlib>
 
 namespace testing_support {
 
@@ -138,57 +131,58 @@ bool DisplayAvailable() {
 
 bool ServicesPromised() { return qEnvironmentVariable("CANTORA_SERVICES") == QLatin1String("1"); }
 
+std::string TestName(std::string_view words) {
+  std::string name;
+  bool wordStart = true;
+  for (const char c : words) {
+    const auto ch = static_cast<unsigned char>(c);
+    if (c == '\'') continue;  // "format's" is one word
+    if (!std::isalnum(ch)) {
+      wordStart = true;
+      continue;
+    }
+    name += wordStart ? char(std::toupper(ch)) : c;
+    wordStart = false;
+  }
+  return name;
+}
+
+namespace {
+
+constexpr char kChildWorkVariable[] = "CANTORA_TEST_CHILD_WORK";
+
+std::map<std::string, std::function<int(const QStringList&)>>& ChildWorks() {
+  static std::map<std::string, std::function<int(const QStringList&)>> works;
+  return works;
+}
+
+}  // namespace
+
+ChildWork::ChildWork(const char* name, std::function<int(const QStringList& args)> work) : name_(name) {
+  ChildWorks()[name] = std::move(work);
+}
+
+void ChildWork::Start(QProcess& process, const QStringList& args) const {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QLatin1String(kChildWorkVariable), QLatin1String(name_));
+  process.setProcessEnvironment(environment);
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")), args);
+}
+
+bool RunChildWork(int* result) {
+  const QByteArray name = qgetenv(kChildWorkVariable);
+  if (name.isEmpty()) return false;
+  const auto work = ChildWorks().find(name.toStdString());
+  *result = work == ChildWorks().end() ? 127 : work->second(QCoreApplication::arguments().mid(1));
+  return true;
+}
+
 QString ArtifactsFolder() {
   QString dir = qEnvironmentVariable("CANTORA_ARTIFACTS");
   if (dir.isEmpty()) dir = QDir::tempPath() + QStringLiteral("/cantora-artifacts");
   QDir().mkpath(dir);
   return dir;
-}
-
-ChildRun RunTestProgramAgain(const std::string& filter, const std::string& variable, const std::string& value,
-                             int timeoutMs) {
-  ChildRun run;
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return run;
-  // Everything the child needs is made before the fork: after it only exec is safe.
-  const std::string job = variable + "=" + value, only = "--gtest_filter=" + filter;
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e) env.push_back(*e);
-  env.push_back(const_cast<char*>(job.c_str()));
-  env.push_back(nullptr);
-  char name[] = "test-job";
-  char* const argv[] = {name, const_cast<char*>(only.c_str()), nullptr};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    execve("/proc/self/exe", argv, env.data());
-    _exit(127);
-  }
-  ::close(out[1]);
-  QElapsedTimer t;
-  t.start();
-  for (bool open = pid > 0; open;) {
-    pollfd p{out[0], POLLIN, 0};
-    const int left = int(std::max<qint64>(0, timeoutMs - t.elapsed()));
-    if (poll(&p, 1, left) <= 0) break;
-    char buffer[4096];
-    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-    if (n > 0) run.output.append(buffer, n);
-    open = n > 0 || (n < 0 && errno == EINTR);
-  }
-  ::close(out[0]);
-  if (pid <= 0) return run;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (t.elapsed() >= timeoutMs) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return run;
-    }
-    QThread::msleep(5);
-  }
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
 }
 
 long PeakResidentKb() {
@@ -199,17 +193,19 @@ long PeakResidentKb() {
   return -1;
 }
 
-AsUnprivilegedUser::AsUnprivilegedUser() {
-  if (geteuid() != 0) return;
+int RunAsNobody(const std::function<int()>& fn) {
+  if (geteuid() != 0) return fn();
+  // The effective ids, which the permission checks of every thread read; the
+  // real and saved ids stay root's, so the run takes them back after.
   constexpr uid_t kNobody = 65534;
-  // Group first: once the user is dropped, the group can no longer be changed.
-  if (setresgid(gid_t(-1), kNobody, gid_t(-1)) != 0 || setresuid(uid_t(-1), kNobody, uid_t(-1)) != 0) std::abort();
-  dropped_ = true;
-}
-
-AsUnprivilegedUser::~AsUnprivilegedUser() {
-  if (!dropped_) return;
-  if (setresuid(uid_t(-1), 0, uid_t(-1)) != 0 || setresgid(gid_t(-1), 0, gid_t(-1)) != 0) std::abort();
+  if (setegid(kNobody) != 0) return 99;
+  if (seteuid(kNobody) != 0) {
+    if (setegid(0) != 0) std::abort();
+    return 99;
+  }
+  const int code = fn();
+  if (seteuid(0) != 0 || setegid(0) != 0) std::abort();
+  return code;
 }
 
 FolderEvents::FolderEvents(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {

@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
+class QProcess;
 class QTimer;
 
 namespace testing_support {
@@ -62,31 +64,10 @@ class FakeDesktopOpener {
   QByteArray oldPath_;
 };
 
-// While it lives, a test run as root acts as the unprivileged user "nobody", so
-// that file permissions bind it as they bind a user; run as a user, it changes
-// nothing. What the test reaches meanwhile must be open to others.
-class AsUnprivilegedUser {
- public:
-  AsUnprivilegedUser();
-  ~AsUnprivilegedUser();
-  AsUnprivilegedUser(const AsUnprivilegedUser&) = delete;
-  AsUnprivilegedUser& operator=(const AsUnprivilegedUser&) = delete;
+// Runs fn with the rights of user nobody (permissions are not checked for
+// root) and returns what it returns.
+int RunAsNobody(const std::function<int()>& fn);
 
- private:
-  bool dropped_ = false;
-};
-
-// This test program started again, running only the tests that Filter names,
-// with Variable=Value added to its environment: a job for a global test
-// environment of its own to pick up. Gives what the job wrote to its standard
-// output and its exit code; one that has not ended within timeoutMs is killed
-// and gives -1.
-struct ChildRun {
-  int exitCode = -1;
-  QByteArray output;
-};
-ChildRun RunTestProgramAgain(const std::string& filter, const std::string& variable, const std::string& value,
-                             int timeoutMs);
 // The most memory the process has held resident, in kB (its own VmHWM, which
 // an exec starts anew).
 long PeakResidentKb();
@@ -101,6 +82,31 @@ bool DisplayAvailable();
 // Whether the test run started its sound server and display (CANTORA_SERVICES=1,
 // exported by scripts/services): then their lack is a failure, not a skip.
 bool ServicesPromised();
+
+// The name of a table's case in a test's name, made of its words: "levels 3
+// and 4 are quiet" gives "Levels3And4AreQuiet" (test names take letters,
+// digits and "_" only).
+std::string TestName(std::string_view words);
+
+// Work a test hands to a process of its own: this test program started afresh
+// (fork and exec of /proc/self/exe), never a bare copy of the running one: a
+// copy keeps only the thread that made it, and whatever Qt's and the codecs'
+// other threads held locked stays locked in it. Made at namespace scope, the
+// work is known by its name in every start of the program; the test main runs
+// it in the process started for it, instead of the tests, and exits with what
+// it returns.
+class ChildWork {
+ public:
+  ChildWork(const char* name, std::function<int(const QStringList& args)> work);
+  // Starts the work with args: its standard output comes to process, its
+  // standard error goes where this program's goes.
+  void Start(QProcess& process, const QStringList& args = {}) const;
+
+ private:
+  const char* name_;
+};
+// In a process started for a ChildWork: runs it and returns true, its result in *result.
+bool RunChildWork(int* result);
 
 // Folder where tests save pictures for a person to look at.
 QString ArtifactsFolder();

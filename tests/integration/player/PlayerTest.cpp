@@ -11,9 +11,11 @@
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtEndian>
 #include <QtTest/QTest>
 #include <functional>
 
@@ -930,17 +932,96 @@ TEST_F(ConvertTest, ClosingDuringAConversionAsksFirst) {
   EXPECT_FALSE(QFileInfo::exists(folder + "long.wma"));
 }
 
-TEST_F(ConvertTest, TheWindowWaitsForARunningConversionWhenDestroyed) {
-  MakeTone(folder + "long.wav", 30);
+// What is wrong with a file that should be written to its end and closed:
+// empty when nothing is. A writer that finished has closed it, and the
+// container's own bookkeeping covers the whole file: the WAV header's sizes,
+// whole Ogg pages to the last byte with the last one ending the stream, the
+// ASF header's file size and packet count.
+std::string UnfinishedFile(const QString& path) {
+  const QString file = QFileInfo(path).canonicalFilePath();
+  if (file.isEmpty()) return "there is no file";
+  for (const QFileInfo& fd :
+       QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+    if (fd.symLinkTarget() == file) return "the program still holds it open";
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return "it cannot be read";
+  const QByteArray bytes = f.readAll();
+  const qint64 size = bytes.size();
+  auto u32 = [&](qint64 at) { return qint64(qFromLittleEndian<quint32>(bytes.constData() + at)); };
+  auto u64 = [&](qint64 at) { return qint64(qFromLittleEndian<quint64>(bytes.constData() + at)); };
+  if (bytes.startsWith("RIFF")) {
+    if (size < 12 || u32(4) != size - 8) return "the RIFF size is not the file's";
+    for (qint64 at = 12; at + 8 <= size; at += 8 + ((u32(at + 4) + 1) & ~qint64(1)))
+      if (bytes.mid(at, 4) == "data") return u32(at + 4) == size - at - 8 ? "" : "the data size is not the sound's";
+    return "there is no data chunk";
+  }
+  if (bytes.startsWith("OggS")) {
+    qint64 at = 0;
+    bool last = false;
+    while (at < size) {
+      if (at + 27 > size || bytes.mid(at, 4) != "OggS") return "a page is cut";
+      const int segments = quint8(bytes[at + 26]);
+      qint64 length = 27 + segments;
+      for (int i = 0; i < segments && at + 27 + i < size; ++i) length += quint8(bytes[at + 27 + i]);
+      if (at + length > size) return "the last page is cut";
+      last = quint8(bytes[at + 5]) & 0x04;
+      at += length;
+    }
+    return last ? "" : "the stream has no end";
+  }
+  const QByteArray asfHeader = QByteArray::fromHex("3026B2758E66CF11A6D900AA0062CE6C");
+  const QByteArray fileProperties = QByteArray::fromHex("A1DCAB8C47A9CF118EE400C00C205365");
+  if (bytes.startsWith(asfHeader)) {
+    const qint64 at = bytes.indexOf(fileProperties);
+    if (at < 0 || at + 64 > size) return "there are no file properties";
+    if (u64(at + 40) != size) return "the header's file size is not the file's";
+    if (u64(at + 56) == 0) return "the header counts no packets";
+    return "";
+  }
+  return "it is no WAV, Ogg or ASF file";
+}
+
+// What the ffmpeg program says reading the whole file: empty when it reads it to its end without a word.
+std::string FfmpegComplaints(const QString& path) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-xerror", "-i", path, "-f", "null", "-"});
+  if (!p.waitForFinished(60000)) return "ffmpeg did not end";
+  const std::string said = p.readAll().toStdString();
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return "ffmpeg failed: " + said;
+  return said;
+}
+
+struct DestroyCase {
+  const char* format;
+  const char* output;  // beside the source "long.wav"
+};
+void PrintTo(const DestroyCase& c, std::ostream* os) { *os << c.format; }
+
+class DestroyWhileConvertingTest : public ConvertTest, public ::testing::WithParamInterface<DestroyCase> {};
+
+// The window waits for the conversion thread before its file controls go, and
+// the file it leaves is closed and whole, however far the copy had come.
+TEST_P(DestroyWhileConvertingTest, TheWindowWaitsForARunningConversionWhenDestroyed) {
+  MakeTone(folder + "long.wav", 120);
   ShowPlayer();
   Select("long.wav");
   frmPlayer->popMenuConvertPopup();
-  frmPlayer->muConvertClick("OGG");
-  ASSERT_TRUE(frmPlayer->ConversionRunning());
-  DestroyForms();  // must not crash: the thread ends before the file controls go
+  frmPlayer->muConvertClick(GetParam().format);
+  ASSERT_TRUE(WaitUntil([&] { return State("long.wav") == psConverting; }, 10000));
+  ASSERT_TRUE(frmPlayer->ConversionRunning()) << "the conversion ended before the window";
+  DestroyForms();
   EXPECT_EQ(frmPlayer, nullptr);
   Pump(50);
+  const QString output = folder + GetParam().output;
+  EXPECT_EQ(UnfinishedFile(output), "");
+  EXPECT_EQ(FfmpegComplaints(output), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, DestroyWhileConvertingTest,
+                         ::testing::Values(DestroyCase{"WAV", "long New.wav"}, DestroyCase{"OGG", "long.ogg"},
+                                           DestroyCase{"WMA", "long.wma"}),
+                         [](const auto& tested) { return std::string(tested.param.format); });
 
 // ---- a picture on the X display ---------------------------------------------------------
 

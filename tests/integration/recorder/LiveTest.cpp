@@ -176,16 +176,22 @@ TEST_F(LiveMainTest, ChosenLineAndSlidersSetTheServersVolumes) {
              {QStringLiteral("set-source-volume"), QStringLiteral("mic"), QStringLiteral("65536")});
 }
 
-class LiveRecordTest : public LiveMainTest, public ::testing::WithParamInterface<int> {};
+// An output format as its item of the window's format choice.
+struct FormatCase {
+  const char* caption;
+  const char* ext;
+  int item;
+};
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.caption; }
+
+class LiveRecordTest : public LiveMainTest, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(LiveRecordTest, ToneIsRecordedNamedAndBookedAsDone) {
-  const int item = GetParam();
-  const char* ext[] = {".wav", ".ogg", ".wma"};
-  const char* caption[] = {"WAV", "OGG", "WMA"};
+  const FormatCase& format = GetParam();
   ToneFeed tone(1000);
   // Count the blocks the window is handed.
   auto blocks = CountBlocks();
-  frmMain->rgOutputFormat->setItemIndex(item);
+  frmMain->rgOutputFormat->setItemIndex(format.item);
   TGlobeVar.FPreName = QStringLiteral("Tone");
   const std::int64_t start = GetTickCount();
   frmMain->btnRecordClick();
@@ -194,8 +200,8 @@ TEST_P(LiveRecordTest, ToneIsRecordedNamedAndBookedAsDone) {
   const QString name = frmMain->RecordFileName();
   EXPECT_TRUE(QFileInfo::exists(name)) << name.toStdString();
   EXPECT_TRUE(name.startsWith(outputFolder + QStringLiteral("Tone ") + started.date().toString("yyyy-MM-dd")));
-  EXPECT_TRUE(name.endsWith(QLatin1String(ext[item])));
-  EXPECT_EQ(Cell(0, 0), caption[item]);
+  EXPECT_TRUE(name.endsWith(QLatin1String(format.ext)));
+  EXPECT_EQ(Cell(0, 0), format.caption);
   EXPECT_EQ(Cell(0, 2), "Recording...");
   // A null sink's monitor gives a new capture its first sound only after a
   // second or two; from then on a block comes every 200 ms.
@@ -212,7 +218,7 @@ TEST_P(LiveRecordTest, ToneIsRecordedNamedAndBookedAsDone) {
   EXPECT_EQ(Panel(1), name);
 
   // Kept for a person to listen to.
-  const QString kept = ArtifactsFolder() + QStringLiteral("/recorded-tone") + QLatin1String(ext[item]);
+  const QString kept = ArtifactsFolder() + QStringLiteral("/recorded-tone") + QLatin1String(format.ext);
   QFile::remove(kept);
   QFile::copy(name, kept);
   const std::vector<qint16> samples = Decode(name);
@@ -229,9 +235,10 @@ TEST_P(LiveRecordTest, ToneIsRecordedNamedAndBookedAsDone) {
   EXPECT_NEAR(ToneFrequency(samples, samples.size() / 2, samples.size() - 4410), 1000.0, 20.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, LiveRecordTest, ::testing::Values(0, 1, 2), [](const auto& tested) {
-  return std::string(tested.param == 0 ? "WAV" : tested.param == 1 ? "OGG" : "WMA");
-});
+INSTANTIATE_TEST_SUITE_P(Formats, LiveRecordTest,
+                         ::testing::Values(FormatCase{"WAV", ".wav", 0}, FormatCase{"OGG", ".ogg", 1},
+                                           FormatCase{"WMA", ".wma", 2}),
+                         [](const auto& tested) { return std::string(tested.param.caption); });
 
 // A recorded tone played back from its row into the speaker sink, to the end.
 TEST_F(LiveMainTest, RecordedRowPlaysToTheEnd) {

@@ -34,7 +34,8 @@ TEST_P(Analysis, HeaderLengthIsTheDecodedLength) {
 INSTANTIATE_TEST_SUITE_P(WavMp3Ogg, Analysis,
                          testing::Values("wav8_22050_mono.wav", "wav16_44100_stereo.wav", "wavfloat_44100_stereo.wav",
                                          "surround_48000_6ch.wav", "mp3_22050_mono.mp3", "mp3vbr_44100_stereo.mp3",
-                                         "ogg_48000_stereo.ogg", "surround_48000_6ch.ogg", "flac_44100_stereo.ogg"));
+                                         "ogg_48000_stereo.ogg", "surround_48000_6ch.ogg", "flac_44100_stereo.ogg"),
+                         [](const testing::TestParamInfo<const char*>& tested) { return TestName(tested.param); });
 
 TEST(Analysis, Mp3WithoutTagIsCountedExactlyOrEstimatedFast) {
   const QString path = FixtureFolder() + "/foreign/mp3notag_44100_stereo.mp3";

@@ -19,6 +19,7 @@ struct BadCase {
   int error;               // expected LastFileError; -1: an error or a short length
   std::int64_t maxFrames;  // longest length the file may claim
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.file; }
 
 const BadCase kBad[] = {
     {"empty.wav", kNotAudio, 0},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <string>
 #include <thread>
 
 #include "MediaTestSupport.h"
@@ -20,8 +21,9 @@ struct Target {
   int channels;
   std::int64_t slack;
 };
+void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
 
-const char* const kSources[] = {"wav16_44100_stereo.wav", "wav8_22050_mono.wav",   "mp3vbr_44100_stereo.mp3",
+const std::string kSources[] = {"wav16_44100_stereo.wav", "wav8_22050_mono.wav",   "mp3vbr_44100_stereo.mp3",
                                 "ogg_48000_stereo.ogg",   "wma2_44100_stereo.wma", "surround_48000_6ch.wav"};
 
 const Target kTargets[] = {
@@ -33,12 +35,12 @@ const Target kTargets[] = {
     {"Wma34", "wma", [](TAudioFile& f) { f.SetWmaFormat(34); }, 16000, 1, 2048},
 };
 
-using ConversionCase = std::tuple<const char*, Target>;
+using ConversionCase = std::tuple<std::string, Target>;
 
 class Conversion : public testing::TestWithParam<ConversionCase> {};
 
 TEST_P(Conversion, CopyLoopGivesAFileOfTheSourcesDuration) {
-  const QString source = FixtureFolder() + "/foreign/" + std::get<0>(GetParam());
+  const QString source = FixtureFolder() + "/foreign/" + QString::fromStdString(std::get<0>(GetParam()));
   const Target& target = std::get<1>(GetParam());
   QTemporaryDir dir;
   const QString output = dir.filePath(QStringLiteral("out.") + target.ext);

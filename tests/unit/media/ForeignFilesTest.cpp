@@ -15,6 +15,7 @@ struct ForeignCase {
   std::int64_t slack;  // frames of encoder padding the length may differ by
   const char* format;  // start of FormatText
 };
+void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.file; }
 
 const ForeignCase kForeign[] = {
     {"wav8_22050_mono.wav", 22050, 1, 0, "WAV 22050 Hz, 8 bit, Mono"},

@@ -263,6 +263,7 @@ struct CountCase {
   // Changes the file's count field; returns false when the field is not there.
   bool (*mutate)(Bytes&);
 };
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.seed << ": " << c.what; }
 
 bool XingCountAllOnes(Bytes& b) {
   const std::size_t x = b.find("Info") != Bytes::npos ? b.find("Info") : b.find("Xing");

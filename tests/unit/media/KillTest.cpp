@@ -1,16 +1,15 @@
-// A recording killed at any moment: a child process writes blocks through the
-// real file control as the recorder does and is killed with SIGKILL; what is
+// A recording killed at any moment: a process of its own writes blocks through
+// the real file control as the recorder does and is killed with SIGKILL; what is
 // on the disk decodes to all it was handed but at most the block being written,
 // and a WAV header tells the sound present to within a second.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "MediaTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace media_test;
 
@@ -23,34 +22,36 @@ struct KillCase {
   const char* ext;
   int killAfter;  // blocks the child has reported written
 };
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.ext << " killed after " << c.killAfter << " blocks"; }
 
-// Forks a writer and kills it once it has reported killAfter blocks; returns
+// The writer: writes the blocks of 12 s of tone to the file args[0] of the
+// format args[1] and reports each one's number on its standard output once
+// written, then waits to be killed.
+const testing_support::ChildWork kWriter("media-kill-writer", [](const QStringList& args) {
+  const Values tone = Tone(kRate, kChannels, 12.0);
+  auto file = MakeFile();
+  const QString ext = args.value(1);
+  if (ext == "wav") file->SetWavFormat(kRate, kChannels, 16);
+  if (ext == "ogg") file->SetOggFormat(kRate, kChannels, 128, 0, 0, 0);
+  if (ext == "wma") file->SetWmaFormat(13);
+  file->CreateForWrite(args.value(0), 0);
+  if (file->LastFileError() != 0) return 2;
+  const std::size_t block = std::size_t(kBlockFrames * kChannels);
+  for (int n = 1; std::size_t(n) * block <= tone.size(); ++n) {
+    file->WriteBlock(TSampleBlock(tone.data() + (n - 1) * block, block));
+    if (write(STDOUT_FILENO, &n, sizeof n) != sizeof n) return 3;
+    usleep(2000);
+  }
+  pause();
+  return 0;
+});
+
+// Starts a writer and kills it once it has reported killAfter blocks; returns
 // the number of blocks it reported in all.
 int WriteAndKill(const QString& path, const KillCase& c) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const Values tone = Tone(kRate, kChannels, 12.0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    auto file = MakeFile();
-    const std::string ext = c.ext;
-    if (ext == "wav") file->SetWavFormat(kRate, kChannels, 16);
-    if (ext == "ogg") file->SetOggFormat(kRate, kChannels, 128, 0, 0, 0);
-    if (ext == "wma") file->SetWmaFormat(13);
-    file->CreateForWrite(path, 0);
-    if (file->LastFileError() != 0) _exit(2);
-    const std::size_t block = std::size_t(kBlockFrames * kChannels);
-    for (int n = 1; std::size_t(n) * block <= tone.size(); ++n) {
-      file->WriteBlock(TSampleBlock(tone.data() + (n - 1) * block, block));
-      if (write(fds[1], &n, sizeof n) != sizeof n) _exit(3);
-      usleep(2000);
-    }
-    pause();
-    _exit(0);
-  }
-  close(fds[1]);
-  return KillWhenReported(pid, fds[0], c.killAfter);
+  QProcess writer;
+  kWriter.Start(writer, {path, QString::fromLatin1(c.ext)});
+  return KillWhenReported(writer, c.killAfter);
 }
 
 class Killed : public testing::TestWithParam<KillCase> {};

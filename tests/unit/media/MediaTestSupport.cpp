@@ -1,8 +1,6 @@
 #include "MediaTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -10,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/Com.h"
@@ -196,27 +195,25 @@ IoCount ProcessReads() {
   return c;
 }
 
-int KillWhenReported(pid_t child, int fd, int killAfter) {
-  int last = 0, n = 0;
-  while (last < killAfter && read(fd, &n, sizeof n) == sizeof n) last = n;
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  while (read(fd, &n, sizeof n) == sizeof n) last = n;  // reported before it died
-  close(fd);
-  EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << status;
-  return last;
+namespace {
+
+// The next block count the writer reported; false once it has ended without one.
+bool NextReport(QProcess& writer, int* n) {
+  while (writer.bytesAvailable() < qint64(sizeof *n))
+    if (!writer.waitForReadyRead(30000)) return false;
+  return writer.read(reinterpret_cast<char*>(n), sizeof *n) == qint64(sizeof *n);
 }
 
-int RunAsNobody(const std::function<int()>& fn) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
-    _exit(fn());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}  // namespace
+
+int KillWhenReported(QProcess& writer, int killAfter) {
+  int last = 0, n = 0;
+  while (last < killAfter && NextReport(writer, &n)) last = n;
+  writer.kill();
+  writer.waitForFinished(-1);
+  while (NextReport(writer, &n)) last = n;  // reported before it died
+  EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit) << "the writer ended by itself: " << writer.exitCode();
+  return last;
 }
 
 }  // namespace media_test

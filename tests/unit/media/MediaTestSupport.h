@@ -2,7 +2,6 @@
 // Shared pieces of the media tests: the real control modules, tones, reading
 // and writing through the file control, an independent decoder (the ffmpeg
 // command-line tool) and simple signal measures.
-#include <sys/types.h>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -13,6 +12,9 @@
 #include "controls/AudioFile.h"
 #include "controls/AudioInformation.h"
 #include "controls/WMAFile.h"
+#include "tests/support/TestSupport.h"
+
+class QProcess;
 
 namespace media_test {
 
@@ -74,13 +76,12 @@ struct IoCount {
 };
 IoCount ProcessReads();
 
-// A writer process reports each block it wrote as an int on fd: once it has
-// reported killAfter, it is killed with SIGKILL. Returns the last count it
-// reported before it died; closes fd.
-int KillWhenReported(pid_t child, int fd, int killAfter);
+// A writer in a process of its own (a testing_support::ChildWork) reports each
+// block it wrote as an int on its standard output: once it has reported
+// killAfter, it is killed with SIGKILL. Returns the last count it reported
+// before it died.
+int KillWhenReported(QProcess& writer, int killAfter);
 
-// Runs fn in a child process as user nobody (permissions are not checked for
-// root) and returns its exit code.
-int RunAsNobody(const std::function<int()>& fn);
+using testing_support::RunAsNobody;
 
 }  // namespace media_test

@@ -3,11 +3,14 @@
 // what each option really writes (codec, bits, rate, channels, bit rate) read
 // from the file by ffprobe.
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
+#include <map>
+#include <memory>
 
 #include "MediaTestSupport.h"
 
@@ -30,6 +33,15 @@ std::string CaseName(const testing::TestParamInfo<OutputCase>& info) {
   const char* kind = c.kind == Kind::Wav ? "Wav" : c.kind == Kind::Ogg ? "Ogg" : "Wma";
   return std::string(kind) + "_" + std::to_string(c.rate) + "_" + std::to_string(c.channels) + "ch_" +
          std::to_string(c.value);
+}
+
+void PrintTo(const OutputCase& c, std::ostream* os) {
+  const char* kind = c.kind == Kind::Wav ? "WAV " : c.kind == Kind::Ogg ? "OGG " : "WMA ";
+  *os << kind << c.rate << " Hz, " << c.channels << " ch, ";
+  if (c.kind == Kind::Wma)
+    *os << "profile " << c.value << " (" << c.wmaKbps << " kbps)";
+  else
+    *os << c.value << (c.kind == Kind::Wav ? " bits" : " kbps");
 }
 
 std::vector<OutputCase> AllOutputs() {
@@ -60,8 +72,8 @@ std::unique_ptr<TAudioFile> FileFor(const OutputCase& c) {
   return file;
 }
 
-QString PathFor(const QTemporaryDir& dir, const OutputCase& c) {
-  return dir.filePath(c.kind == Kind::Wav ? "out.wav" : c.kind == Kind::Ogg ? "out.ogg" : "out.wma");
+QString PathFor(const QString& folder, const OutputCase& c) {
+  return folder + (c.kind == Kind::Wav ? "/out.wav" : c.kind == Kind::Ogg ? "/out.ogg" : "/out.wma");
 }
 
 // The WMA encoder goes no lower than this (the README says so).
@@ -85,25 +97,61 @@ QMap<QString, QString> Probe(const QString& path) {
   return fields;
 }
 
-class RoundTrip : public testing::TestWithParam<OutputCase> {};
+// One recording per case, written the first time a test of the case asks for
+// it and read by all of them: 2 s of tone in 200 ms blocks, as the recorder
+// writes them.
+struct Recording {
+  std::unique_ptr<TAudioFile> file;
+  QString path;
+  TOleEnum createError = 0;
+  TStreamFormat formatForCapture;  // what the file control gives capture once created
+  QString shownAfterRecording;     // its format text once closed
+};
+
+class RoundTrip : public testing::TestWithParam<OutputCase> {
+ protected:
+  static void SetUpTestSuite() { folder_ = std::make_unique<QTemporaryDir>(); }
+  static void TearDownTestSuite() {
+    recordings_.clear();
+    folder_.reset();
+  }
+
+  static Recording& Recorded(const OutputCase& c) {
+    const std::string name = CaseName(testing::TestParamInfo<OutputCase>(c, 0));
+    std::unique_ptr<Recording>& r = recordings_[name];
+    if (r) return *r;
+    r = std::make_unique<Recording>();
+    QDir(folder_->path()).mkdir(QString::fromStdString(name));
+    r->path = PathFor(folder_->filePath(QString::fromStdString(name)), c);
+    r->file = FileFor(c);
+    TAudioFile& file = *r->file;
+    file.CreateForWrite(r->path, 0);
+    r->createError = file.LastFileError();
+    if (r->createError != 0) return *r;
+    r->formatForCapture = file.StreamFormat();
+    const Values tone = Tone(c.rate, c.channels, 2.0);
+    const std::size_t block = std::size_t(c.rate * c.channels / 5);
+    for (std::size_t i = 0; i < tone.size(); i += block)
+      file.WriteBlock(TSampleBlock(tone.data() + i, std::min(block, tone.size() - i)));
+    file.CloseFile();
+    r->shownAfterRecording = file.FormatText();
+    return *r;
+  }
+
+ private:
+  static inline std::unique_ptr<QTemporaryDir> folder_;
+  static inline std::map<std::string, std::unique_ptr<Recording>> recordings_;
+};
 
 TEST_P(RoundTrip, WrittenFileReadsBackWithItsToneAndLength) {
   const OutputCase c = GetParam();
-  QTemporaryDir dir;
-  const QString path = PathFor(dir, c);
-  auto file = FileFor(c);
-  file->CreateForWrite(path, 0);
-  ASSERT_EQ(file->LastFileError(), 0u);
+  Recording& r = Recorded(c);
+  ASSERT_EQ(r.createError, 0u);
   // The recorder hands this pair to capture.
-  EXPECT_EQ(file->StreamFormat().first, c.rate);
-  EXPECT_EQ(file->StreamFormat().second, c.channels);
-  const Values tone = Tone(c.rate, c.channels, 2.0);
-  const std::size_t block = std::size_t(c.rate * c.channels / 5);
-  for (std::size_t i = 0; i < tone.size(); i += block) {
-    TSampleBlock b(tone.data() + i, std::min(block, tone.size() - i));
-    file->WriteBlock(b);
-  }
-  file->CloseFile();
+  EXPECT_EQ(r.formatForCapture.first, c.rate);
+  EXPECT_EQ(r.formatForCapture.second, c.channels);
+  const QString& path = r.path;
+  TAudioFile* file = r.file.get();
 
   const std::int64_t expected = 2 * c.rate;
   const std::int64_t tolerance = c.kind == Kind::Wma ? 2048 : 0;
@@ -134,11 +182,10 @@ TEST_P(RoundTrip, WrittenFileReadsBackWithItsToneAndLength) {
 
 TEST_P(RoundTrip, TheFileHoldsWhatTheOptionSays) {
   const OutputCase c = GetParam();
-  QTemporaryDir dir;
-  const QString path = PathFor(dir, c);
-  auto file = FileFor(c);
-  ASSERT_TRUE(WriteValues(*file, path, Tone(c.rate, c.channels, 1.0), c.rate, c.channels));
-  const QString shownAfterRecording = file->FormatText();
+  Recording& r = Recorded(c);
+  ASSERT_EQ(r.createError, 0u);
+  const QString& path = r.path;
+  TAudioFile* file = r.file.get();
 
   const QMap<QString, QString> f = Probe(path);
   ASSERT_FALSE(f.isEmpty()) << "ffprobe read nothing from " << path.toStdString();
@@ -167,7 +214,7 @@ TEST_P(RoundTrip, TheFileHoldsWhatTheOptionSays) {
   // The status bar's text after a recording is the text of the file opened for playback.
   file->OpenForRead(path, 0, 1);
   ASSERT_EQ(file->LastFileError(), 0u);
-  EXPECT_EQ(shownAfterRecording.toStdString(), file->FormatText().toStdString());
+  EXPECT_EQ(r.shownAfterRecording.toStdString(), file->FormatText().toStdString());
   file->CloseFile();
 }
 

@@ -1,20 +1,16 @@
 // A WAV recording killed at any moment, while it writes or while it is paused:
 // its header gives the sound on the disk to within the block being written.
-// The writer is this test program started again (a fork of a process that has
-// loaded Qt and FFmpeg is no fit place to write from), told by its environment
-// to write through the real file control and to report each block on a pipe.
-#include <fcntl.h>
+// The writer is a process of its own (testing_support::ChildWork) that writes
+// through the real file control and reports each block on its standard output.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "MediaTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace media_test;
 
@@ -23,33 +19,24 @@ namespace {
 constexpr int kRate = 44100, kChannels = 2;
 constexpr std::int64_t kBlockFrames = kRate / 5;  // 200 ms, as captured
 constexpr std::int64_t kBlockBytes = kBlockFrames * kChannels * 2;
-constexpr const char* kWriterVariable = "CANTORA_TEST_WAV_WRITER";
 
-// In the started writer: "path|blocks|fd": writes that many blocks (0: until
-// killed), reporting the count of each on fd, then waits to be killed.
-class Writer : public testing::Environment {
- public:
-  void SetUp() override {
-    const char* job = std::getenv(kWriterVariable);
-    if (!job) return;
-    const QStringList parts = QString::fromLocal8Bit(job).split('|');
-    if (parts.size() != 3) _exit(2);
-    const int blocks = parts[1].toInt(), fd = parts[2].toInt();
-    auto file = MakeFile();
-    file->SetWavFormat(kRate, kChannels, 16);
-    file->CreateForWrite(parts[0], 0);
-    if (file->LastFileError() != 0) _exit(3);
-    const Values tone = Tone(kRate, kChannels, 1.0);
-    const std::size_t block = std::size_t(kBlockFrames * kChannels);
-    for (int n = 1; blocks == 0 || n <= blocks; ++n) {
-      const std::size_t at = (std::size_t(n - 1) * block) % (tone.size() - block + 1);
-      file->WriteBlock(TSampleBlock(tone.data() + at, block));
-      if (write(fd, &n, sizeof n) != sizeof n) _exit(4);
-    }
-    for (;;) pause();
+// The writer: writes blocks of tone to the file args[0], as many as args[1]
+// says (0: until killed), reporting the count of each, then waits to be killed.
+const testing_support::ChildWork kWriter("media-wav-writer", [](const QStringList& args) {
+  const int blocks = args.value(1).toInt();
+  auto file = MakeFile();
+  file->SetWavFormat(kRate, kChannels, 16);
+  file->CreateForWrite(args.value(0), 0);
+  if (file->LastFileError() != 0) return 3;
+  const Values tone = Tone(kRate, kChannels, 1.0);
+  const std::size_t block = std::size_t(kBlockFrames * kChannels);
+  for (int n = 1; blocks == 0 || n <= blocks; ++n) {
+    const std::size_t at = (std::size_t(n - 1) * block) % (tone.size() - block + 1);
+    file->WriteBlock(TSampleBlock(tone.data() + at, block));
+    if (write(STDOUT_FILENO, &n, sizeof n) != sizeof n) return 4;
   }
-};
-const testing::Environment* const kWriter = testing::AddGlobalTestEnvironment(new Writer);
+  for (;;) pause();
+});
 
 struct KillCase {
   const char* name;
@@ -60,29 +47,9 @@ struct KillCase {
 // Starts the writer and kills it once it has reported killAfter blocks;
 // returns the number of blocks it reported in all.
 int WriteAndKill(const QString& path, const KillCase& c) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const std::string job =
-      path.toStdString() + "|" + std::to_string(c.paused ? c.killAfter : 0) + "|" + std::to_string(fds[1]);
-  // Everything the child needs is made before the fork: after it only exec is safe.
-  const std::string variable = std::string(kWriterVariable) + "=" + job;
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e) env.push_back(*e);
-  env.push_back(const_cast<char*>(variable.c_str()));
-  env.push_back(nullptr);
-  char name[] = "wav-writer", filter[] = "--gtest_filter=*KilledWav.*";
-  char* const argv[] = {name, filter, nullptr};
-  const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    dup2(quiet, STDOUT_FILENO);
-    execve("/proc/self/exe", argv, env.data());
-    _exit(5);
-  }
-  close(quiet);
-  close(fds[1]);
-  return KillWhenReported(pid, fds[0], c.killAfter);
+  QProcess writer;
+  kWriter.Start(writer, {path, QString::number(c.paused ? c.killAfter : 0)});
+  return KillWhenReported(writer, c.killAfter);
 }
 
 void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }

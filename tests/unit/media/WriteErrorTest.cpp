@@ -186,6 +186,9 @@ struct LimitCase {
   const char* ext;
   bool onConversionThread;
 };
+void PrintTo(const LimitCase& c, std::ostream* os) {
+  *os << c.ext << (c.onConversionThread ? " written on the conversion thread" : " written on the GUI thread");
+}
 
 class SizeLimit : public testing::TestWithParam<LimitCase> {};
 

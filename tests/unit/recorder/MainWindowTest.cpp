@@ -207,10 +207,12 @@ TEST_F(FakeMainTest, PlaybackWithoutLinesChoosesNothing) {
 }
 
 struct InputDeviceCase {
+  const char* name;
   int current;
   std::vector<bool> usable;
   int chosen;
 };
+void PrintTo(const InputDeviceCase& c, std::ostream* os) { *os << c.name; }
 
 class InputDeviceTest : public FakeMainTest, public ::testing::WithParamInterface<InputDeviceCase> {};
 
@@ -226,10 +228,11 @@ TEST_P(InputDeviceTest, FirstUsableDeviceFromTheCurrentOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, InputDeviceTest,
-                         ::testing::Values(InputDeviceCase{0, {false, false, true}, 2},
-                                           InputDeviceCase{2, {true, true, false, false}, 0},
-                                           InputDeviceCase{3, {true, false, true, true}, 3},
-                                           InputDeviceCase{0, {true}, 0}));
+                         ::testing::Values(InputDeviceCase{"the next usable one", 0, {false, false, true}, 2},
+                                           InputDeviceCase{"round to the first", 2, {true, true, false, false}, 0},
+                                           InputDeviceCase{"the current one usable", 3, {true, false, true, true}, 3},
+                                           InputDeviceCase{"a single device", 0, {true}, 0}),
+                         [](const auto& tested) { return testing_support::TestName(tested.param.name); });
 
 TEST_F(FakeMainTest, RecordFromListsTheUsableLinesAndSelectsTheFirst) {
   fakes::Last().recordLines = Lines({{"Default", false}, {"Line in", true}, {"Monitor", false}, {"TestMic", true}});
@@ -283,12 +286,14 @@ TEST_F(FakeMainTest, VolumeAndMuteReachTheControlsOnlyOnceShown) {
 // ---- recording -----------------------------------------------------------------------
 
 struct NameCase {
+  const char* name;
   const char* prefix;
   const char* suffix;
   bool useDate;
   std::vector<const char*> existing;
   const char* expected;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 
 class FileNameTest : public FakeMainTest, public ::testing::WithParamInterface<NameCase> {};
 
@@ -309,25 +314,30 @@ TEST_P(FileNameTest, NameFollowsPrefixDateTimeSuffixAndExistingFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, FileNameTest,
-    ::testing::Values(NameCase{"Record sound", "", true, {}, "Record sound 2004-10-04 09-05-03.wav"},
-                      NameCase{"Record sound",
-                               "",
-                               true,
-                               {"Record sound 2004-10-04 09-05-03.wav"},
-                               "Record sound 2004-10-04 09-05-03 New.wav"},
-                      NameCase{"Record sound",
-                               "",
-                               true,
-                               {"Record sound 2004-10-04 09-05-03.wav", "Record sound 2004-10-04 09-05-03 New.wav"},
-                               "Record sound 2004-10-04 09-05-03 New New.wav"},
-                      NameCase{"Record sound", "", false, {}, "Record sound 09-05-03.wav"},
-                      NameCase{"", "", false, {}, "09-05-03.wav"},
-                      NameCase{"  ", " Talk ", true, {}, "2004-10-04 09-05-03 Talk.wav"},
-                      NameCase{"Record sound",
-                               "",
-                               true,
-                               {"Record sound 2004-10-04 09-05-03.ogg"},
-                               "Record sound 2004-10-04 09-05-03.wav"}));
+    ::testing::Values(
+        NameCase{"prefix date and time", "Record sound", "", true, {}, "Record sound 2004-10-04 09-05-03.wav"},
+        NameCase{"a taken name gets New",
+                 "Record sound",
+                 "",
+                 true,
+                 {"Record sound 2004-10-04 09-05-03.wav"},
+                 "Record sound 2004-10-04 09-05-03 New.wav"},
+        NameCase{"New again while taken",
+                 "Record sound",
+                 "",
+                 true,
+                 {"Record sound 2004-10-04 09-05-03.wav", "Record sound 2004-10-04 09-05-03 New.wav"},
+                 "Record sound 2004-10-04 09-05-03 New New.wav"},
+        NameCase{"no date", "Record sound", "", false, {}, "Record sound 09-05-03.wav"},
+        NameCase{"no prefix", "", "", false, {}, "09-05-03.wav"},
+        NameCase{"blank prefix and a suffix, trimmed", "  ", " Talk ", true, {}, "2004-10-04 09-05-03 Talk.wav"},
+        NameCase{"another format's file takes no name",
+                 "Record sound",
+                 "",
+                 true,
+                 {"Record sound 2004-10-04 09-05-03.ogg"},
+                 "Record sound 2004-10-04 09-05-03.wav"}),
+    [](const auto& tested) { return testing_support::TestName(tested.param.name); });
 
 TEST_F(FakeMainTest, OverwriteCreatesTheBaseNameAnew) {
   Start();
@@ -513,6 +523,7 @@ struct AutoStopCase {
   int minute, second;
   std::vector<StopStep> steps;
 };
+void PrintTo(const AutoStopCase& c, std::ostream* os) { *os << c.what; }
 
 class AutoStopTest : public FakeMainTest, public ::testing::WithParamInterface<AutoStopCase> {};
 
@@ -565,7 +576,8 @@ INSTANTIATE_TEST_SUITE_P(
         AutoStopCase{"time limit is strict", false, 0, 0, true, 0, 2, {{50, 50, 2000, false}, {50, 50, 1, true}}},
         AutoStopCase{
             "zero limit: first event after any time", false, 0, 0, true, 0, 0, {{50, 50, 0, false}, {50, 50, 1, true}}},
-        AutoStopCase{"minutes count", false, 0, 0, true, 1, 1, {{50, 50, 61000, false}, {50, 50, 1, true}}}));
+        AutoStopCase{"minutes count", false, 0, 0, true, 1, 1, {{50, 50, 61000, false}, {50, 50, 1, true}}}),
+    [](const auto& tested) { return testing_support::TestName(tested.param.what); });
 
 TEST_F(FakeMainTest, PausedLongerThanTheLimitStopsAtTheNextEvent) {
   Start();

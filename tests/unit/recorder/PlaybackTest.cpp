@@ -314,6 +314,7 @@ struct RefusedStart {
   int sampleLength;
   TOleEnum startError;
 };
+void PrintTo(const RefusedStart& c, std::ostream* os) { *os << c.name; }
 
 class PlaybackRefusedTest : public PlaybackTest, public ::testing::WithParamInterface<RefusedStart> {};
 

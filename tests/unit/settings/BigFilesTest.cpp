@@ -6,9 +6,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 #include "base/GlobeVar.h"
@@ -19,35 +19,29 @@
 
 namespace {
 
-constexpr const char* kStartVariable = "CANTORA_TEST_SETTINGS_START";
-
-// In the started program: the options dialog made and destroyed in the given
-// program folder, as start and exit do; prints each message it showed and the
-// most memory the program held.
-class StartAndExit : public testing::Environment {
- public:
-  void SetUp() override {
-    const char* folder = std::getenv(kStartVariable);
-    if (!folder) return;
-    GlobeVarInitialize();
-    TGlobeVar.FProgramFolder = TGlobeVar.FOutputPath = TGlobeVar.FConvertOutputPath = QString::fromLocal8Bit(folder);
-    QStringList messages;
+// In a process of its own: the options dialog made and destroyed in the
+// program folder given, as start and exit do; prints each message it showed
+// and the most memory the program held.
+const testing_support::ChildWork kStartAndExit("settings-start-and-exit", [](const QStringList& args) {
+  if (args.size() != 1) return 2;
+  GlobeVarInitialize();
+  TGlobeVar.FProgramFolder = TGlobeVar.FOutputPath = TGlobeVar.FConvertOutputPath = args[0];
+  QStringList messages;
+  {
+    testing_support::MessageBoxAnswerer answerer;
     {
-      testing_support::MessageBoxAnswerer answerer;
-      {
-        TfrmOptions dialog;
-        frmOptions = &dialog;
-      }
-      frmOptions = nullptr;
-      messages = answerer.Texts();
+      TfrmOptions dialog;
+      frmOptions = &dialog;
     }
-    for (const QString& m : messages) std::printf("message %s\n", m.toUtf8().constData());
-    std::printf("peak %ld\n", testing_support::PeakResidentKb());
-    std::fflush(stdout);
-    _exit(0);
+    frmOptions = nullptr;
+    messages = answerer.Texts();
   }
-};
-const testing::Environment* const kStartAndExit = testing::AddGlobalTestEnvironment(new StartAndExit);
+  for (const QString& m : messages) std::printf("message %s\n", m.toUtf8().constData());
+  std::printf("peak %ld\n", testing_support::PeakResidentKb());
+  std::fflush(stdout);
+  GlobeVarFinalize();
+  return 0;
+});
 
 // Count lines, each its number between head and tail, after the text before.
 QByteArray lines(QByteArrayView before, QByteArrayView head, QByteArrayView tail, int count) {
@@ -76,8 +70,6 @@ TEST(BigSettingsFiles, AHundredMegabytesOfAnyShapeStartAndEndInBoundedMemory) {
       {"keys in [Schedule]", "Current.cqs", [] { return lines("[Schedule]\nNumber=1\n", "Use", "=1\n", 10'000'000); }},
   };
   constexpr long kBoundKb = 500 * 1024;
-  const std::string self = testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + std::string(".") +
-                           testing::UnitTest::GetInstance()->current_test_info()->name();
   for (const Shape& s : shapes) {
     SCOPED_TRACE(s.name);
     QTemporaryDir dir;
@@ -93,13 +85,16 @@ TEST(BigSettingsFiles, AHundredMegabytesOfAnyShapeStartAndEndInBoundedMemory) {
       ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
       ASSERT_EQ(f.write(text), size);
     }
-    const testing_support::ChildRun run =
-        testing_support::RunTestProgramAgain(self, kStartVariable, QFile::encodeName(folder).toStdString(), 240'000);
-    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_FALSE(run.output.contains("message ")) << run.output.toStdString();
-    const qsizetype peak = run.output.indexOf("peak ");
-    ASSERT_GE(peak, 0) << run.output.toStdString();
-    const long peakKb = run.output.mid(peak + 5).trimmed().toLong();
+    QProcess start;
+    kStartAndExit.Start(start, {folder});
+    ASSERT_TRUE(start.waitForFinished(240'000));
+    const QByteArray output = start.readAllStandardOutput();
+    ASSERT_EQ(start.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(start.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains("message ")) << output.toStdString();
+    const qsizetype peak = output.indexOf("peak ");
+    ASSERT_GE(peak, 0) << output.toStdString();
+    const long peakKb = output.mid(peak + 5).trimmed().toLong();
     EXPECT_GT(peakKb, 0);
     EXPECT_LT(peakKb, kBoundKb) << "peak " << peakKb / 1024 << " MB";
     // The exit saved what was read: the lines it does not own stay, the

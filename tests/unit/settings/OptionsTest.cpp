@@ -761,24 +761,34 @@ TEST_F(OptionsFixture, AFileThatCannotBeReadIsSaidAtStartAndLeftAsItIs) {
     if (!c.settings) settings.emplace(SettingsFile());
     GlobeVarInitialize();
     TGlobeVar.FProgramFolder = TGlobeVar.FOutputPath = TGlobeVar.FConvertOutputPath = folder_;
-    std::optional<testing_support::AsUnprivilegedUser> user;
-    if (c.asUser) user.emplace();
-    MessageBoxAnswerer answerer;
-    TfrmOptions& d = OpenDialog();
-    ASSERT_EQ(answerer.Texts().size(), 1) << answerer.Texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(
-        answerer.Texts()[0].startsWith(QStringLiteral("Unable to read %1: %2\n").arg(path, QLatin1String(c.why))))
-        << answerer.Texts()[0].toStdString();
-    // It started: the settings applied, from the file or its defaults.
-    EXPECT_EQ(TGlobeVar.FWavFreq, c.settings ? 44100 : 48000);
-    EXPECT_EQ(TGlobeVar.FMailSubject, c.settings ? QStringLiteral("Share with you") : QStringLiteral("Hello"));
-    EXPECT_TRUE(d.WorkingSchedule().empty());
-    // Neither OK nor the exit writes over it.
-    d.Show();
-    d.btnOptionOk->click();
+    auto startAndExit = [&] {
+      MessageBoxAnswerer answerer;
+      TfrmOptions& d = OpenDialog();
+      ASSERT_EQ(answerer.Texts().size(), 1) << answerer.Texts().join(QLatin1Char('|')).toStdString();
+      EXPECT_TRUE(
+          answerer.Texts()[0].startsWith(QStringLiteral("Unable to read %1: %2\n").arg(path, QLatin1String(c.why))))
+          << answerer.Texts()[0].toStdString();
+      // It started: the settings applied, from the file or its defaults.
+      EXPECT_EQ(TGlobeVar.FWavFreq, c.settings ? 44100 : 48000);
+      EXPECT_EQ(TGlobeVar.FMailSubject, c.settings ? QStringLiteral("Share with you") : QStringLiteral("Hello"));
+      EXPECT_TRUE(d.WorkingSchedule().empty());
+      // Neither OK nor the exit writes over it.
+      d.Show();
+      d.btnOptionOk->click();
+      CloseDialog();
+      EXPECT_EQ(answerer.Texts().size(), 1) << answerer.Texts().join(QLatin1Char('|')).toStdString();
+    };
+    if (c.asUser) {
+      EXPECT_EQ(testing_support::RunAsNobody([&] {
+                  startAndExit();
+                  CloseDialog();
+                  return 0;
+                }),
+                0);
+    } else {
+      startAndExit();
+    }
     CloseDialog();
-    EXPECT_EQ(answerer.Texts().size(), 1) << answerer.Texts().join(QLatin1Char('|')).toStdString();
-    user.reset();
     thing.Check();
     if (settings) settings->Check();
   }
@@ -802,14 +812,17 @@ TEST_F(OptionsFixture, AFileTheUserMayNotWriteIsNotReplaced) {
     QFile::setPermissions(ScheduleFile(), QFileDevice::Permissions(0x6666));
     QFile::setPermissions(c.path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     const Untouched locked(c.path);
-    testing_support::AsUnprivilegedUser user;
-    MessageBoxAnswerer answerer;
-    OpenDialog();
-    EXPECT_EQ(answerer.Texts(), QStringList());
-    EXPECT_EQ(TGlobeVar.FWavFreq, 48000);
-    ASSERT_EQ(TGlobeVar.FSchedules.size(), 1u);
-    CloseDialog();
-    EXPECT_EQ(answerer.Texts(), QStringList{QStringLiteral("Unable to write to ") + c.path});
+    EXPECT_EQ(testing_support::RunAsNobody([&] {
+                MessageBoxAnswerer answerer;
+                OpenDialog();
+                EXPECT_EQ(answerer.Texts(), QStringList());
+                EXPECT_EQ(TGlobeVar.FWavFreq, 48000);
+                EXPECT_EQ(TGlobeVar.FSchedules.size(), 1u);
+                CloseDialog();
+                EXPECT_EQ(answerer.Texts(), QStringList{QStringLiteral("Unable to write to ") + c.path});
+                return 0;
+              }),
+              0);
     locked.Check();
   }
 }

@@ -1,5 +1,6 @@
-// Each control, made through its module with the settings the windows give it,
-// draws something when fed and, once cleared, exactly what a new one draws.
+// Each control, made through its module and set up as its window sets it up,
+// draws something when fed and, once cleared, exactly what a new one draws; and
+// it shows what its window hands it as the window needs it shown.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include "engine/views/AmpBar.h"
 #include "platform/Com.h"
 #include "platform/ModuleAbi.h"
+#include "player/PlayerViews.h"
+#include "recorder/MainViews.h"
 #include "tests/support/TestSupport.h"
 
 using views_test::SavePicture;
@@ -60,79 +63,53 @@ TSampleBlock Music(int frames, int firstFrame) {
   return TSampleBlock(std::move(v));
 }
 
-// The main window's settings for its view and bars.
-std::unique_ptr<TAudioVisualization> MainWindowView(TOleEnum visType) {
+// The views as their windows make them, at about the sizes the windows give them.
+std::unique_ptr<TAudioVisualization> MainWindowView() {
   std::unique_ptr<TAudioVisualization> v(CreateControl<TAudioVisualization>());
   v->resize(229, 126);
-  v->setBackColor(0x003A3C30);
-  v->setBorderColor(0x00C0C0C0);
-  v->setBorderStyle(0);
-  v->setGridColor(0x00808080);
-  v->setLineColorLeft(0x0000FF00);
-  v->setLineColorRight(0x0000FFFF);
-  v->setTextColor(clBtnText);
-  v->setVisType(visType);
-  v->setWindowFFTType(0);
-  v->setScaleXVisible(false);
-  v->setScaleYVisible(false);
+  SetUpVisualization(*v);
   return v;
 }
 
 std::unique_ptr<TSonelAmpBar> MainWindowBar() {
   std::unique_ptr<TSonelAmpBar> b(CreateControl<TSonelAmpBar>());
   b->resize(10, 126);
-  b->setBackColor(0x003A3C30);
-  b->setBorderColor(0x00808080);
-  b->setBorderStyle(1);
-  b->setStyle(1);
-  b->setTickColor(0x00DB843A);
-  b->setTickBackColor(0x00DB843A);
-  b->setPickColor(0x000000FF);
-  b->setOrientation(1);
-  b->setMax(100);
-  b->setMin(0);
-  b->setValue(0);
-  b->setSpeed(10.0);
+  SetUpLevelBar(*b);
   return b;
 }
 
-// The player window's layout for its display and equalizer.
 std::unique_ptr<TRAVUzuveDiduvud> PlayerDisplay(TOleEnum type) {
   std::unique_ptr<TRAVUzuveDiduvud> d(CreateControl<TRAVUzuveDiduvud>());
   d->resize(250, 96);
-  d->setBorderStyle(0);
-  d->setTypeDisplay(type);
-  d->setFFTWindowsSize(1024);
-  d->setArrayChannels(2);
-  d->setBackColor(0x3A3C30);
-  d->setBorderColor(0xC0C0C0);
-  d->setInscriptionsColor(0xC0C0C0);
-  d->setScaleColor(0x808080);
-  d->setLevelsColor(0x00C000);
-  d->setMaxLevelColor(0x0000FF);
-  d->setMaxLevel(-11);
-  d->setOutLinesHeight(6);
-  d->setArrayFreqyency(6000);
-  d->setAttackTime(0);
-  d->setReleaseTime(10000);
+  SetUpLevelDisplay(*d);
+  d->setTypeDisplay(type);  // the player's display mode buttons
   return d;
 }
 
 std::unique_ptr<TSonelEqualizer> PlayerEqualizer() {
   std::unique_ptr<TSonelEqualizer> e(CreateControl<TSonelEqualizer>());
   e->resize(311, 95);
-  e->setBackColor(0xF4E3DA);
-  e->setSliderColor(0xE7E7E7);
-  e->setSlider2BackColor(0xE7E7E7);
-  e->setInscriptionsColor(0x3A3C30);
-  e->setTickColor(0x3A3C30);
-  e->setBorderColor(0xC0C0C0);
-  e->setSliderType(1);
-  e->setTicksFrequency(15);
-  e->setShowTicks(true);
-  e->setHorizontalInscriptions(true);
-  e->setScaleYVisible(true);
+  SetUpEqualizer(*e);
   return e;
+}
+
+// Where a picture differs from another: how many pixels, and the rows and
+// columns they span (-1 when none).
+struct Changes {
+  int pixels = 0;
+  int top = -1, bottom = -1, left = -1, right = -1;
+};
+Changes Compare(const QImage& a, const QImage& b) {
+  Changes c;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        if (c.pixels++ == 0) c.top = y, c.left = x;
+        c.left = std::min(c.left, x);
+        c.bottom = y;
+        c.right = std::max(c.right, x);
+      }
+  return c;
 }
 
 // feed gives the control a tone (or a value); show, when given, then feeds it
@@ -153,10 +130,14 @@ void ExpectFedAndCleared(QWidget& fresh, QWidget& used, const std::function<void
 }  // namespace
 
 TEST_F(Render, VisualizationViewInBothLooks) {
-  const std::pair<TOleEnum, const char*> looks[] = {{0, "visualization-oscilloscope"}, {1, "visualization-spectrum"}};
-  for (auto [look, name] : looks) {
-    auto fresh = MainWindowView(look);
-    auto used = MainWindowView(look);
+  // The main window's own look, and the spectrum it does not use.
+  const std::pair<bool, const char*> looks[] = {{false, "visualization-oscilloscope"},
+                                                {true, "visualization-spectrum"}};
+  for (auto [spectrum, name] : looks) {
+    auto fresh = MainWindowView();
+    auto used = MainWindowView();
+    if (spectrum)
+      for (auto* v : {fresh.get(), used.get()}) v->setVisType(1);
     const int n = used->WindowArraySize();
     ExpectFedAndCleared(
         *fresh, *used, [&] { used->SetDisplayData(views_test::Tone(n, 2, 1000, 0.5, 0.5)); },
@@ -224,6 +205,50 @@ TEST_F(Render, EqualizerPanelWithAPreset) {
       QStringLiteral("equalizer"));
 }
 
+// The main window hands its view both channels: each has a lane of its own
+// across the whole width, the left one above.
+TEST_F(Render, TheMainWindowsViewShowsEachChannelInALaneOfItsOwn) {
+  auto quiet = MainWindowView();
+  const int n = quiet->WindowArraySize();
+  quiet->SetDisplayData(views_test::Tone(n, 2, 1000, 0.0, 0.0));
+  const QImage silence = Picture(*quiet);
+  const int height = silence.height(), width = silence.width();
+  const struct {
+    const char* channel;
+    double left, right;
+    int top, bottom;  // where the lane lies
+  } channels[] = {{"left", 0.5, 0.0, 0, height / 2}, {"right", 0.0, 0.5, height / 2, height}};
+  for (const auto& c : channels) {
+    SCOPED_TRACE(c.channel);
+    auto used = MainWindowView();
+    used->SetDisplayData(views_test::Tone(n, 2, 1000, c.left, c.right));
+    const Changes tone = Compare(Picture(*used), silence);
+    ASSERT_GT(tone.pixels, 0) << "the tone looks like silence";
+    EXPECT_GE(tone.top, c.top);
+    EXPECT_LE(tone.bottom, c.bottom);
+    EXPECT_LE(tone.left, width / 20);
+    EXPECT_GE(tone.right, width - 1 - width / 20);
+  }
+}
+
+// The main window hands its bars the levels in percent: a level lights that
+// share of the bar from its foot.
+TEST_F(Render, TheMainWindowsLevelBarLightsItsShareFromTheFoot) {
+  auto fresh = MainWindowBar();
+  const QImage blank = Picture(*fresh);
+  const int height = blank.height();
+  for (const int level : {25, 60, 100}) {
+    SCOPED_TRACE(level);
+    auto used = MainWindowBar();
+    used->setValue(level);
+    const Changes lit = Compare(Picture(*used), blank);
+    ASSERT_GT(lit.pixels, 0) << "nothing was lit";
+    // Within a border and a segment of the share.
+    EXPECT_NEAR(height - lit.top, height * level / 100, 5);
+    EXPECT_GE(lit.bottom, height - 5);
+  }
+}
+
 namespace {
 struct PaintCounter : QObject {
   std::map<QObject*, int> paints;
@@ -244,7 +269,7 @@ struct PaintCounter : QObject {
 TEST_F(Render, ControlsRepaintOnlyWhenFed) {
   QWidget window;
   window.resize(600, 300);
-  auto view = MainWindowView(0);
+  auto view = MainWindowView();
   auto bar = MainWindowBar();
   auto display = PlayerDisplay(tdFFTFire);
   auto equalizer = PlayerEqualizer();

@@ -326,17 +326,18 @@ TEST(IniFile, AFileTheUserMayNotWriteOrReadIsLeftAsItIs) {
   QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
   QFile::setPermissions(hidden, QFileDevice::Permissions());
   const ino_t lockedNode = statOf(locked).st_ino, hiddenNode = statOf(hidden).st_ino;
-  {
-    testing_support::AsUnprivilegedUser user;
-    TIniFile mayRead(locked);
-    EXPECT_EQ(mayRead.ReadInteger(QStringLiteral("A"), QStringLiteral("k"), 0), 1);
-    mayRead.WriteInteger(QStringLiteral("A"), QStringLiteral("k"), 2);
-    expectUnableToWrite(mayRead);
-    TIniFile mayNotRead(hidden);
-    EXPECT_EQ(mayNotRead.ReadInteger(QStringLiteral("A"), QStringLiteral("k"), 0), 0);
-    mayNotRead.WriteInteger(QStringLiteral("A"), QStringLiteral("k"), 2);
-    expectUnableToWrite(mayNotRead);
-  }
+  EXPECT_EQ(testing_support::RunAsNobody([&] {
+              TIniFile mayRead(locked);
+              EXPECT_EQ(mayRead.ReadInteger(QStringLiteral("A"), QStringLiteral("k"), 0), 1);
+              mayRead.WriteInteger(QStringLiteral("A"), QStringLiteral("k"), 2);
+              expectUnableToWrite(mayRead);
+              TIniFile mayNotRead(hidden);
+              EXPECT_EQ(mayNotRead.ReadInteger(QStringLiteral("A"), QStringLiteral("k"), 0), 0);
+              mayNotRead.WriteInteger(QStringLiteral("A"), QStringLiteral("k"), 2);
+              expectUnableToWrite(mayNotRead);
+              return 0;
+            }),
+            0);
   EXPECT_EQ(readAll(locked), "[A]\nk=1\n");
   EXPECT_EQ(readAll(hidden), "[A]\nk=1\n");
   EXPECT_EQ(statOf(locked).st_ino, lockedNode);

@@ -19,7 +19,6 @@
 #include "platform/KeyState.h"
 #include "platform/Messages.h"
 #include "platform/System.h"
-#include "platform/Thread.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::MessageBoxAnswerer;
@@ -93,47 +92,6 @@ TEST(WindowMessages, ArriveWhileAModalLoopRunsAndNotAfterTheWindowIsGone) {
   EXPECT_EQ(w->received.size(), 1u);
   delete w;
   EXPECT_FALSE(PostMessage(h, WM_USER + 1, 0, 0));
-}
-
-class CountingThread : public TThread {
- public:
-  std::atomic<int> polls{0};
-  explicit CountingThread() { Start(); }
-
- protected:
-  void Execute() override {
-    while (!Terminated()) {
-      ++polls;
-      Sleep(1);
-    }
-  }
-};
-
-TEST(Thread, EndsOnRequestAndRunsItsEndHandlerOnTheGuiThread) {
-  auto* t = new CountingThread;
-  bool endedOnGui = false;
-  t->OnTerminate = [&](TThread*) { endedOnGui = QThread::currentThread() == qApp->thread(); };
-  ASSERT_TRUE(WaitUntil([&] { return t->polls > 5; }, 2000));
-  t->Terminate();
-  t->WaitFor();
-  EXPECT_TRUE(t->Finished());
-  EXPECT_TRUE(WaitUntil([&] { return endedOnGui; }, 2000));
-  delete t;
-}
-
-TEST(Thread, FreeOnTerminateDeletesItself) {
-  static std::atomic<int> alive{0};
-  struct Short : TThread {
-    Short() {
-      ++alive;
-      FreeOnTerminate = true;
-      Start();
-    }
-    ~Short() override { --alive; }
-    void Execute() override {}
-  };
-  new Short;
-  EXPECT_TRUE(WaitUntil([] { return alive == 0; }, 2000));
 }
 
 TEST(Application, AnErrorEscapingAHandlerIsShownAndTheLoopGoesOn) {

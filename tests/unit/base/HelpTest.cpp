@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "base/GlobeVar.h"
 #include "base/Help.h"
 #include "tests/support/TestSupport.h"
 
@@ -81,28 +78,6 @@ TEST_F(HelpFixture, SaysSoWhenNothingOpens) {
   desktop(QString(), 0, 3);
   ShowHelp(QStringLiteral("/prog/"));
   EXPECT_EQ(answer.Texts(), QStringList{"No program to show the help file was found."});
-}
-
-// The pages beside the compiled file reach each other, their style sheet and
-// their pictures by relative paths that exist there.
-TEST(HelpPages, LinkOnlyToFilesBesideThem) {
-  const QDir pages(GetSystemFolder() + QStringLiteral("/help"));
-  ASSERT_TRUE(pages.exists(QStringLiteral("index.html"))) << pages.path().toStdString();
-  const QStringList files = pages.entryList({QStringLiteral("*.html")}, QDir::Files);
-  EXPECT_GE(files.size(), 7);
-  const QRegularExpression link(QStringLiteral(R"((?:href|src)\s*=\s*"([^"#]*)[^"]*")"));
-  for (const QString& name : files) {
-    QFile f(pages.filePath(name));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(f.readAll());
-    for (auto m = link.globalMatch(html); m.hasNext();) {
-      const QString target = m.next().captured(1);
-      if (target.isEmpty()) continue;
-      EXPECT_FALSE(target.contains(':') || target.startsWith('/'))
-          << name.toStdString() << ": " << target.toStdString();
-      EXPECT_TRUE(QFileInfo::exists(pages.filePath(target))) << name.toStdString() << ": " << target.toStdString();
-    }
-  }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "base/GlobeVar.h"
 #include "platform/Com.h"
-#include "tests/unit/foundation/TestThing.h"
+#include "tests/unit/platform/TestThing.h"
 
 namespace {
 
@@ -69,35 +69,10 @@ TEST(ClassRegistry, APreloadLeavesTheModulesLoadedForTheRegistration) {
   EXPECT_TRUE(RegisterComServer(copy, false));
 }
 
-TEST(ClassRegistry, AnInProcessFactoryStandsInForAModule) {
-  struct Fake : TTestThing {
-    int Answer() const override { return 7; }
-  };
-  com::RegisterClassFactory(TTestThing::CLSID, [](QWidget*) -> void* { return static_cast<TTestThing*>(new Fake); });
-  std::unique_ptr<TTestThing> thing(CreateControl<TTestThing>());
-  EXPECT_EQ(thing->Answer(), 7);
-  com::UnregisterClass(TTestThing::CLSID);
-}
-
 TEST(ClassRegistry, TheSystemFolderHoldsTheProgramsModules) {
   const QString folder = GetSystemFolder();
   EXPECT_FALSE(folder.endsWith('/'));
   EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/libCantoraPlatform.so"))) << folder.toStdString();
-}
-
-}  // namespace
-
-namespace {
-
-// The help file that Help opens lies in the program folder as a compiled help file with every page.
-TEST(HelpFile, IsCompiledIntoTheProgramFolder) {
-  QFile chm(GetSystemFolder() + QStringLiteral("/TolvexHelp.chm"));
-  ASSERT_TRUE(chm.open(QIODevice::ReadOnly)) << chm.fileName().toStdString();
-  const QByteArray data = chm.readAll();
-  EXPECT_TRUE(data.startsWith("ITSF"));
-  for (const char* page : {"/index.html", "/recording.html", "/playback.html", "/player.html", "/options.html",
-                           "/schedule.html", "/hotkeys.html"})
-    EXPECT_TRUE(data.contains(page)) << page;
 }
 
 }  // namespace

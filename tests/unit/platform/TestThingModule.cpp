@@ -1,5 +1,5 @@
 #include "engine/modules/ModuleExport.h"
-#include "tests/unit/foundation/TestThing.h"
+#include "tests/unit/platform/TestThing.h"
 
 namespace {
 class TestThing : public TTestThing {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/ModuleAbi.h"
-#include "tests/unit/foundation/TestThing.h"
+#include "tests/unit/platform/TestThing.h"
 
 namespace {
 
