@@ -4,6 +4,10 @@
 // failures a user must be told of (a file that cannot be made, the disk filling,
 // the folder moved, the sound server going away, a damaged settings file), the
 // window without a sound server, and a picture of the window while it records.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileInfo>
@@ -17,6 +21,7 @@
 #include <memory>
 
 #include "base/Confirm.h"
+#include "base/OutputNames.h"
 #include "platform/Com.h"
 #include "platform/System.h"
 #include "settings/Option.h"
@@ -306,31 +311,47 @@ std::pair<qint64, qint64> WavHeaderSizes(const QString& path, qint64* dataStart)
 }
 
 // A file that cannot be made: the control's error event, once; the window
-// stays idle with no row, and nothing is handed to the player.
+// stays idle with no row, and nothing is handed to the player. A fifo where
+// the recording goes (overwriting on) is neither waited for nor written.
 TEST_F(LiveMainTest, FailedCreateGivesOneMessageAndNoRow) {
   struct Case {
     const char* what;
-    std::function<void(const QString& folder)> spoil;
+    std::function<void(const QString& folder, const QString& recording)> spoil;
     bool fullDisk;
   };
+  int fifoReader = -1;
   const Case cases[] = {
-      {"folder removed", [](const QString& f) { QDir(f).removeRecursively(); }, false},
+      {"folder removed", [](const QString& f, const QString&) { QDir(f).removeRecursively(); }, false},
       {"folder replaced by a file",
-       [](const QString& f) {
+       [](const QString& f, const QString&) {
          QDir(f).removeRecursively();
          QFile plain(f.chopped(1));
          EXPECT_TRUE(plain.open(QIODevice::WriteOnly));
        },
        false},
-      {"disk already full", [](const QString&) {}, true},
+      {"disk already full", [](const QString&, const QString&) {}, true},
+      {"fifo where the recording goes",
+       [&](const QString&, const QString& recording) {
+         TGlobeVar.FOverwrite = true;
+         const QByteArray native = QFile::encodeName(recording);
+         EXPECT_EQ(mkfifo(native.constData(), 0644), 0);
+         fifoReader = open(native.constData(), O_RDONLY | O_NONBLOCK);
+         EXPECT_GE(fifoReader, 0);
+       },
+       false},
   };
+  ASSERT_EQ(frmMain->rgOutputFormat->ItemIndex(), 0);  // WAV
   const int listed = frmPlayer->lvPlayList->topLevelItemCount();
+  int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QFile::remove(outputFolder.chopped(1));
     QDir().mkpath(outputFolder);
-    c.spoil(outputFolder);
-    frmMain->NowClock = [step = 0]() mutable { return QDateTime::currentDateTime().addSecs(100 * ++step); };
+    TGlobeVar.FOverwrite = false;
+    // A name of its own: a failed create may leave an empty file of its name.
+    const QDateTime start = QDateTime::currentDateTime().addSecs(100 * ++n);
+    c.spoil(outputFolder, RecordingFileName(TGlobeVar, start, QStringLiteral(".wav")));
+    frmMain->NowClock = [start] { return start; };
     MessageBoxAnswerer answer;
     {
       std::unique_ptr<FileSizeLimit> full;
@@ -345,7 +366,14 @@ TEST_F(LiveMainTest, FailedCreateGivesOneMessageAndNoRow) {
     frmMain->btnStopClick();
     EXPECT_EQ(RowCount(), 0);
     EXPECT_EQ(frmPlayer->lvPlayList->topLevelItemCount(), listed);
+    if (fifoReader >= 0) {
+      char byte = 0;
+      EXPECT_LE(read(fifoReader, &byte, 1), 0) << "the fifo was written";
+      close(fifoReader);
+      fifoReader = -1;
+    }
   }
+  TGlobeVar.FOverwrite = false;
   QFile::remove(outputFolder.chopped(1));
 }
 
