@@ -736,11 +736,15 @@ TEST_F(PlayerTest, ARefusedRenameKeepsTheRowsNameAndDeleteRemovesOnlyItsFile) {
 
 class ConvertTest : public PlayerTest {
  protected:
-  // Converts the row and waits for the end; the progress texts seen on the way.
-  QStringList Convert(const QString& name, const QString& target) {
+  // Picks the row's Convert item for the target, as the popup menu does.
+  void StartConverting(const QString& name, const QString& target) {
     Select(name);
     frmPlayer->popMenuConvertPopup();
     frmPlayer->muConvertClick(target);
+  }
+  // Converts the row and waits for the end; the progress texts seen on the way.
+  QStringList Convert(const QString& name, const QString& target) {
+    StartConverting(name, target);
     QStringList seen;
     EXPECT_TRUE(WaitUntil(
         [&] {
@@ -844,9 +848,7 @@ TEST_F(ConvertTest, StoppingTheConvertingRowsPlaybackKeepsItConverting) {
   ShowPlayer();
   frmPlayer->lvPlayListColumnClick(1);  // WAV after MP3
   ASSERT_EQ(Captions(), (QStringList{"z.mp3", "long.wav"}));
-  Select("long.wav");
-  frmPlayer->popMenuConvertPopup();
-  frmPlayer->muConvertClick("OGG");
+  StartConverting("long.wav", "OGG");
   ASSERT_TRUE(WaitUntil([&] { return State("long.wav") == psConverting; }, 10000));
   frmPlayer->btnPlayClick();
   frmPlayer->btnStopClick();
@@ -925,10 +927,8 @@ TEST_P(StartFailureTest, SaysSoOnceAndLeavesThePlayerFree) {
   const QString message = c.prepare(folder, &reader);
   ShowPlayer();
   const int rows = Count();
-  Select(c.source);
   MessageBoxAnswerer answer;
-  frmPlayer->popMenuConvertPopup();
-  frmPlayer->muConvertClick(c.target);
+  StartConverting(c.source, c.target);
   Pump(300);  // an error event of the refused file would come meanwhile
   EXPECT_EQ(answer.Texts().join('\n').toStdString(), message.toStdString());
   EXPECT_EQ(frmPlayer->ConvertingIndex(), -1);
@@ -984,9 +984,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConvertTest, CancelDeletesTheOutputAndALateProgressChangesNothing) {
   MakeTone(folder + "long.wav", 60);
   ShowPlayer();
-  Select("long.wav");
-  frmPlayer->popMenuConvertPopup();
-  frmPlayer->muConvertClick("OGG");
+  StartConverting("long.wav", "OGG");
   ASSERT_TRUE(WaitUntil([&] { return State("long.wav") == psConverting; }, 10000));
   frmPlayer->popMenuConvertPopup();
   EXPECT_TRUE(frmPlayer->muCancelConvertion->isEnabled());
@@ -1005,9 +1003,7 @@ TEST_F(ConvertTest, CancelDeletesTheOutputAndALateProgressChangesNothing) {
 TEST_F(ConvertTest, ClosingDuringAConversionAsksFirst) {
   MakeTone(folder + "long.wav", 60);
   ShowPlayer();
-  Select("long.wav");
-  frmPlayer->popMenuConvertPopup();
-  frmPlayer->muConvertClick("WMA");
+  StartConverting("long.wav", "WMA");
   ASSERT_TRUE(frmPlayer->ConversionRunning());
   {
     ConfirmAnswerer no(false);
@@ -1104,9 +1100,7 @@ class DestroyWhileConvertingTest : public ConvertTest, public ::testing::WithPar
 TEST_P(DestroyWhileConvertingTest, TheWindowWaitsForARunningConversionWhenDestroyed) {
   MakeTone(folder + "long.wav", 120);
   ShowPlayer();
-  Select("long.wav");
-  frmPlayer->popMenuConvertPopup();
-  frmPlayer->muConvertClick(GetParam().format);
+  StartConverting("long.wav", GetParam().format);
   ASSERT_TRUE(WaitUntil([&] { return State("long.wav") == psConverting; }, 10000));
   ASSERT_TRUE(frmPlayer->ConversionRunning()) << "the conversion ended before the window";
   DestroyForms();
@@ -1167,9 +1161,7 @@ TEST_P(FullDiskTest, AConversionIntoAFullDiskEndsInOneMessageAndNoFile) {
   MessageBoxAnswerer answer;
   {
     testing_support::FileSizeLimit full(c.room);
-    Select(c.source);
-    frmPlayer->popMenuConvertPopup();
-    frmPlayer->muConvertClick(c.target);
+    StartConverting(c.source, c.target);
     ASSERT_TRUE(WaitUntil([&] { return !frmPlayer->ConversionRunning(); }, 60000));
   }
   EXPECT_TRUE(WaitUntil([&] { return !answer.Texts().isEmpty(); }, 5000));
@@ -1211,9 +1203,7 @@ TEST_P(EndWhileAskedTest, TheAnswerFindsNothingToCancelAndTheFileStays) {
   const EndWhileAskedCase& c = GetParam();
   MakeTone(folder + "long.wav", 20);
   ShowPlayer();
-  Select("long.wav");
-  frmPlayer->popMenuConvertPopup();
-  frmPlayer->muConvertClick("OGG");
+  StartConverting("long.wav", "OGG");
   ASSERT_TRUE(frmPlayer->ConversionRunning());
   MessageBoxAnswerer boxes;
   ConfirmAnswerer answer(c.yes);
@@ -1269,17 +1259,13 @@ TEST_F(ConvertTest, AnAnswerAboutAnEndedConversionLeavesTheNextOneAlone) {
   MakeTone(folder + "long.wav", 20);
   MakeTone(folder + "next.wav", 20);
   ShowPlayer();
-  Select("long.wav");
-  frmPlayer->popMenuConvertPopup();
-  frmPlayer->muConvertClick("OGG");
+  StartConverting("long.wav", "OGG");
   ASSERT_TRUE(frmPlayer->ConversionRunning());
   ConfirmAnswerer answer(QList<bool>{true, false});
   answer.BeforeAnswer = [&](int asked) {
     if (asked != 1) return;
     EXPECT_TRUE(WaitUntil([&] { return !frmPlayer->ConversionRunning(); }, 30000));
-    Select("next.wav");
-    frmPlayer->popMenuConvertPopup();
-    frmPlayer->muConvertClick("OGG");
+    StartConverting("next.wav", "OGG");
     EXPECT_TRUE(frmPlayer->ConversionRunning());
   };
   frmPlayer->close();
