@@ -436,13 +436,26 @@ void TfrmMain::StartRecording() {
   const QDateTime now = NowClock();
   const bool sameSecond = SameSecond(now, FRecordStartTime);
   const QDateTime previousStart = FRecordStartTime;
+  const QString previousFile = FRecordFileName;
   FRecordStartTime = now;
   if (FPlaying) StopPlayback();
-  const QString formatName = StartRecorder();
-  if (formatName.isEmpty()) {
-    // No file: the control's error event tells the user; no row, nothing to
-    // stop, and this second stands for no recording.
+  // A start that fails, however it fails, leaves nothing for a later Stop to
+  // mail: this second and the file name stand for the last recording made.
+  const auto forgetStart = [&] {
+    FMailAfterStop = false;
     FRecordStartTime = previousStart;
+    FRecordFileName = previousFile;
+  };
+  QString formatName;
+  try {
+    formatName = StartRecorder();
+  } catch (...) {
+    forgetStart();
+    throw;
+  }
+  if (formatName.isEmpty()) {
+    // No file: the control's error event tells the user; no row, nothing to stop.
+    forgetStart();
     return;
   }
   FRecording = true;

@@ -1,9 +1,11 @@
 // What the user sees of the main window's show and of its commands against
 // scripted controls: where the window opens, the volume mirror around the
 // show, Start and Pause, the stop hotkey during playback, the mail that is
-// handed on and the error boxes shown while capture still runs.
+// handed on, the error boxes shown while capture still runs and a start that
+// fails by each road.
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -17,6 +19,33 @@ using testing_support::WaitUntil;
 
 namespace {
 
+// Notes the recordings the main window hands to the player.
+class HandOverSpy : public IPlayerLink {
+ public:
+  void AddFileToPlayList(const QString& Path, bool) override { paths << Path; }
+  void ShowPlayer() override {}
+  void SetVolumeFromMain(int) override {}
+  void SetMuteFromMain(bool) override {}
+  bool ConversionAllowsClose() override { return true; }
+  QStringList paths;
+};
+
+// A hotkey message, handled before this returns.
+void Hotkey(WPARAM what) {
+  PostMessage(frmMain->Handle(), WM_HOTKEYDETECTED, what, 0);
+  QCoreApplication::sendPostedEvents(frmMain, TMessageEvent::eventType());
+}
+
+// An entry for every day.
+TScheduleItem Daily(QTime start, QTime stop) {
+  TScheduleItem e;
+  e.Use = true;
+  e.StartH = std::uint8_t(start.hour()), e.StartM = std::uint8_t(start.minute()),
+  e.StartS = std::uint8_t(start.second());
+  e.StopH = std::uint8_t(stop.hour()), e.StopM = std::uint8_t(stop.minute()), e.StopS = std::uint8_t(stop.second());
+  return e;
+}
+
 class MainCommandsTest : public ScriptedMainFixture {
  protected:
   void Start() {
@@ -24,6 +53,12 @@ class MainCommandsTest : public ScriptedMainFixture {
     frmMain->NowClock = [this] { return now; };
     ShowMain();
   }
+  void TearDown() override {
+    if (PlayerLink == &handedOver) PlayerLink = frmPlayer;
+    ScriptedMainFixture::TearDown();
+  }
+  // The schedule's ticks come from the test alone, each at the test's time.
+  void TickByHand() { frmMain->tmSchedule->stop(); }
   // One recording made and stopped, a second later than the last.
   void RecordOne() {
     now = now.addSecs(1);
@@ -37,6 +72,7 @@ class MainCommandsTest : public ScriptedMainFixture {
   fakes::FakeAudioPlayer* Out() const { return fakes::Last().player; }
 
   QDateTime now = QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30));
+  HandOverSpy handedOver;
 };
 
 TEST_F(MainCommandsTest, TheWindowOpensInTheMiddleOfTheScreen) {
@@ -149,6 +185,86 @@ TEST_F(MainCommandsTest, AnErrorIsShownWhileCaptureStillRuns) {
     EXPECT_FALSE(Rec()->capturing);
     EXPECT_FALSE(RecFile()->file.isOpen());
     frmMain->btnStopClick();
+  }
+}
+
+// A start that fails, by any road, shows its error and leaves nothing for a
+// later Stop, whichever road that comes by: no mail of the file that was never
+// made, no row, nothing for the player, and the last recording's name kept.
+TEST_F(MainCommandsTest, AFailedStartLeavesNothingForTheNextStop) {
+  testing_support::FakeMailer mailer;
+  Start();
+  TickByHand();
+  PlayerLink = &handedOver;
+  const QString outputPath = TGlobeVar.FOutputPath;
+  frmMain->btnRecordClick();
+  frmMain->btnStopClick();
+  ASSERT_EQ(handedOver.paths.size(), 1);
+  const QString made = frmMain->RecordFileName();
+  handedOver.paths.clear();
+  const QString missing = QStringLiteral("AudioFile Error: 5");
+  const struct {
+    const char* name;
+    std::function<void()> start;
+    QString message;
+  } starts[] = {
+      {"Record button", [] { frmMain->btnRecord->click(); }, missing},
+      {"File menu Record", [] { frmMain->muRecord->trigger(); }, missing},
+      {"Mail button", [] { frmMain->btnMail->click(); }, missing},
+      {"File menu Mail", [] { frmMain->muMail->trigger(); }, missing},
+      {"start hotkey", [] { Hotkey(0); }, missing},
+      {"schedule",
+       [this] {
+         TGlobeVar.FSchedules = {Daily(now.time(), now.time().addSecs(3600))};
+         frmMain->tmScheduleTimer();
+         TGlobeVar.FSchedules.clear();
+       },
+       missing},
+      // A failing call into the capture control, once the file is made.
+      {"Mail button, the capture format refused",
+       [this, outputPath] {
+         TGlobeVar.FOutputPath = outputPath;
+         Rec()->refuseFormat = true;
+         QTest::mouseClick(frmMain->btnMail, Qt::LeftButton);  // through the application's error handling
+         Rec()->refuseFormat = false;
+       },
+       QStringLiteral("The capture format was refused")},
+  };
+  const struct {
+    const char* name;
+    std::function<void()> stop;
+  } stops[] = {
+      {"Stop button", [] { frmMain->btnStop->click(); }},
+      {"stop hotkey", [] { Hotkey(1); }},
+      {"schedule's stop time",
+       [this] {
+         TGlobeVar.FSchedules = {Daily(now.time().addSecs(-3600), now.time())};
+         frmMain->tmScheduleTimer();
+         TGlobeVar.FSchedules.clear();
+       }},
+  };
+  for (const auto& start : starts) {
+    for (const auto& stop : stops) {
+      SCOPED_TRACE(std::string(start.name) + ", then " + stop.name);
+      now = now.addSecs(60);
+      TGlobeVar.FOutputPath = programFolder.path() + QStringLiteral("/gone/");
+      const qsizetype mailed = mailer.Uris().size();
+      MessageBoxAnswerer answer;
+      start.start();
+      EXPECT_TRUE(WaitUntil([&] { return !answer.Texts().isEmpty(); }, 3000));
+      QCoreApplication::processEvents();
+      EXPECT_EQ(answer.Texts(), QStringList{start.message});
+      EXPECT_FALSE(frmMain->Recording());
+      EXPECT_FALSE(frmMain->MailAfterStop());
+      EXPECT_EQ(frmMain->RecordFileName().toStdString(), made.toStdString());
+      stop.stop();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(mailer.Uris().mid(mailed).join('\n').toStdString(), "");
+      EXPECT_EQ(RowCount(), 1);
+      EXPECT_EQ(Cell(0, 2), "Done");
+      EXPECT_EQ(handedOver.paths.join('\n').toStdString(), "");
+      EXPECT_EQ(answer.Texts(), QStringList{start.message});
+    }
   }
 }
 
