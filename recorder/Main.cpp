@@ -818,11 +818,11 @@ void TfrmMain::StopPlayback() {
 // ---- hotkeys and the schedule ---------------------------------------------------------
 
 void TfrmMain::tmScheduleTimer() {
-  RunScheduleTick(NowClock(), TGlobeVar.FSchedules,
-                  TScheduleActions{[this] { return FRecording; },
-                                   [this] {
-                                     FMailAfterStop = false;
-                                     StartRecording();
-                                   },
-                                   [this] { btnStopClick(); }});
+  FScheduleCheck.Tick(NowClock(), TGlobeVar.FSchedules,
+                      TScheduleActions{[this] { return FRecording; },
+                                       [this] {
+                                         FMailAfterStop = false;
+                                         StartRecording();
+                                       },
+                                       [this] { btnStopClick(); }});
 }

@@ -11,6 +11,7 @@
 #include "base/AutoStop.h"
 #include "base/GlobeVar.h"
 #include "base/HotkeyDetect.h"
+#include "base/ScheduleCheck.h"
 #include "base/WindowLinks.h"
 #include "controls/Controls.h"
 #include "platform/Forms.h"
@@ -154,6 +155,7 @@ class TfrmMain : public TForm, public Ui::TfrmMain, public IRecorderLink {
   void SetRowStatus(int Index, const QString& Text);
 
   TAutoStop FAutoStop;
+  TScheduleCheck FScheduleCheck;
   bool FListChangeAllowed = false;
   std::int64_t FRecordStartTick = 0;
   QDateTime FRecordStartTime;

@@ -1,8 +1,8 @@
 // What the user sees of the main window's show and of its commands against
 // scripted controls: where the window opens, the volume mirror around the
 // show, Start and Pause, the stop hotkey during playback, the mail that is
-// handed on, the error boxes shown while capture still runs and a start that
-// fails by each road.
+// handed on, the error boxes shown while capture still runs, a start that
+// fails by each road and the schedule's one start in each window.
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -59,6 +59,13 @@ class MainCommandsTest : public ScriptedMainFixture {
   }
   // The schedule's ticks come from the test alone, each at the test's time.
   void TickByHand() { frmMain->tmSchedule->stop(); }
+  // Ticks every half second from now until the given time, as the timer would.
+  void TickUntil(const QDateTime& end) {
+    for (; now < end; now = now.addMSecs(500)) {
+      frmMain->tmScheduleTimer();
+      QCoreApplication::processEvents();  // a failed start's error event
+    }
+  }
   // One recording made and stopped, a second later than the last.
   void RecordOne() {
     now = now.addSecs(1);
@@ -265,6 +272,54 @@ TEST_F(MainCommandsTest, AFailedStartLeavesNothingForTheNextStop) {
       EXPECT_EQ(handedOver.paths.join('\n').toStdString(), "");
       EXPECT_EQ(answer.Texts(), QStringList{start.message});
     }
+  }
+}
+
+// A daily entry due while the output folder is gone: one try and one message
+// in its whole start window, the ticks that run while the message is open
+// included; the next day's window tries once more.
+TEST_F(MainCommandsTest, AFailingScheduledStartIsTriedOncePerWindow) {
+  Start();
+  TickByHand();
+  TGlobeVar.FOutputPath = programFolder.path() + QStringLiteral("/gone/");
+  TGlobeVar.FSchedules = {Daily(now.time(), now.time().addSecs(3600))};
+  const QDateTime opens = now;
+  MessageBoxAnswerer answer;
+  // The timer goes on ticking inside the message's own loop.
+  answer.OnShown([this] {
+    now = now.addMSecs(500);
+    frmMain->tmScheduleTimer();
+  });
+  TickUntil(opens.addSecs(12));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(answer.Texts(), QStringList{"AudioFile Error: 5"});
+  EXPECT_EQ(RowCount(), 0);
+  EXPECT_FALSE(frmMain->Recording());
+
+  now = opens.addDays(1);
+  TickUntil(opens.addDays(1).addSecs(12));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(answer.Texts(), (QStringList{"AudioFile Error: 5", "AudioFile Error: 5"}));
+}
+
+// An entry shorter than its start window records once: stopped at its stop
+// time, it is not started again by the window's remaining ticks. The next
+// day's window records once more.
+TEST_F(MainCommandsTest, AShortScheduledEntryRecordsOncePerWindow) {
+  Start();
+  TickByHand();
+  PlayerLink = &handedOver;
+  TGlobeVar.FSchedules = {Daily(now.time(), now.time().addSecs(8))};
+  const QDateTime opens = now;
+  for (int day = 1; day <= 2; ++day) {
+    SCOPED_TRACE(day);
+    TickUntil(now.addSecs(12));
+    EXPECT_FALSE(frmMain->Recording());
+    EXPECT_EQ(RowCount(), day);
+    EXPECT_EQ(Cell(day - 1, 2), "Done");
+    EXPECT_EQ(RecFile()->created.size(), day);
+    EXPECT_EQ(handedOver.paths.size(), day);
+    now = opens.addDays(day);
   }
 }
 
