@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "base/Desktop.h"
 #include "base/GlobeVar.h"
 #include "base/Help.h"
 #include "base/MainImages.h"
@@ -17,7 +18,6 @@
 #include "base/ScheduleCheck.h"
 #include "platform/Application.h"
 #include "platform/Com.h"
-#include "platform/Shell.h"
 #include "platform/System.h"
 #include "platform/skin/SkinWindow.h"
 #include "recorder/MainViews.h"
@@ -572,8 +572,7 @@ void TfrmMain::btnStopClick() {
   if (FPlaying) StopPlayback();
   if (FMailAfterStop) {
     FMailAfterStop = false;
-    SendMail(Application() ? Application()->Handle() : Handle(),
-             MailRequest(TGlobeVar.FMailSubject, TGlobeVar.FMailBody, FRecordFileName));
+    MailFile(Application() ? Application()->Handle() : Handle(), FRecordFileName);
   }
 }
 
@@ -692,11 +691,11 @@ void TfrmMain::muAutoStopClick() { ShowOptionsOn(TOptionsPage::AutoStop); }
 void TfrmMain::muSaveNameClick() { ShowOptionsOn(TOptionsPage::SaveName); }
 void TfrmMain::muMail1Click() { ShowOptionsOn(TOptionsPage::Mail); }
 
-void TfrmMain::btnFolderClick() { ShellOpen(Handle(), TGlobeVar.FOutputPath); }
+void TfrmMain::btnFolderClick() { OpenOutputFolder(Handle()); }
 void TfrmMain::muFolderClick() { btnFolderClick(); }
 void TfrmMain::btnHelpClick() { ShowHelp(TGlobeVar.FProgramFolder); }
 void TfrmMain::muHelp1Click() { btnHelpClick(); }
-void TfrmMain::muHomeClick() { ShellOpen(Handle(), QStringLiteral(CANTORA_HOME_PAGE)); }
+void TfrmMain::muHomeClick() { OpenHomePage(Handle()); }
 
 void TfrmMain::btnPlayerClick() {
   if (PlayerLink) PlayerLink->ShowPlayer();
