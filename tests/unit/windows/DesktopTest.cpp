@@ -9,7 +9,6 @@
 #include "tests/unit/windows/WindowsFixture.h"
 
 using testing_support::MessageBoxAnswerer;
-using testing_support::WaitUntil;
 
 namespace {
 
@@ -33,14 +32,7 @@ class DesktopTest : public WindowsFixture {};
 TEST_F(DesktopTest, MailFolderAndHomeSayOnceWhenTheDesktopCannot) {
   testing_support::FakeDesktopOpener desktop;
   testing_support::FakeMailer mailer;
-  QFile wav(outputFolder + QStringLiteral("tone.wav"));  // for the player to mail
-  ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
-  wav.write(QByteArray(64, '\0'));
-  wav.close();
-  ShowMain();
-  frmPlayer->Show();
-  ASSERT_TRUE(WaitUntil([] { return !frmPlayer->Listing() && frmPlayer->lvPlayList->topLevelItemCount() == 1; }, 5000));
-  frmPlayer->lvPlayList->setCurrentItem(frmPlayer->lvPlayList->topLevelItem(0));
+  ASSERT_NO_FATAL_FAILURE(ShowWithOneFileInThePlayer());  // a file for the player to mail
 
   const struct {
     const char* name;
