@@ -1,16 +1,17 @@
 // What the user of the player window hears and gets: the sound on the speaker
-// sink's monitor while a row plays, is paused, resumed and dragged to another
-// place, with the row's time against where the sound is; the equalizer's bands
-// in that sound; the speaker's mute after a show; the real format of a file
-// converted to WAV and the percent the row shows on the way.
+// sink's monitor while a row plays, is paused, resumed, dragged or clicked to
+// another place, with the row's time against where the sound is; the
+// equalizer's bands in that sound; the speaker's mute after a show; the real
+// format of a file converted to WAV and the percent the row shows on the way.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QStyleOptionSlider>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -27,6 +28,8 @@
 
 using namespace sound_test;
 using testing_support::RunCommand;
+using testing_support::SliderPart;
+using testing_support::SliderPositionUnder;
 using testing_support::WaitUntil;
 
 namespace {
@@ -138,6 +141,15 @@ class PlayerPlayback : public ::testing::Test {
       QTest::mouseMove(window, InWindow(w, at));
   }
 
+  // Takes the progress bar's handle and drags it to `to`, holding it there.
+  void DragHandleTo(QPoint to) {
+    TsuiTrackBar* bar = frmPlayer->tbPlaybackProgress;
+    const QPoint handle = SliderPart(*bar, QStyle::SC_SliderHandle).center();
+    Mouse(QEvent::MouseButtonPress, bar, handle);
+    for (int x = handle.x(); x < to.x(); x += 10) Mouse(QEvent::MouseMove, bar, QPoint(x, to.y()));
+    Mouse(QEvent::MouseMove, bar, to);
+  }
+
   QTemporaryDir program;
   QString folder;
   int timers = 0;
@@ -159,6 +171,25 @@ std::int64_t FirstHeardAfter(const MonitorRecorder& monitor, std::int64_t from) 
   for (std::size_t f = std::size_t(from); f < v.size() / kChannels; ++f) {
     const std::int64_t index = PatternIndex(&v[f * kChannels]);
     if (index >= 0) return index;
+  }
+  return -1;
+}
+
+// Where a seek took the sound: the first file frame heard after the monitor
+// frame `from` that does not follow on from the one heard before it; -1 while
+// none is.
+std::int64_t HeardJumpAfter(const MonitorRecorder& monitor, std::int64_t from) {
+  const std::vector<std::int16_t> v = monitor.Values();
+  const std::size_t n = v.size() / kChannels;
+  std::int64_t before = -1;
+  for (std::size_t f = std::min(std::size_t(from), n); f-- > 0;)
+    if ((before = PatternIndex(&v[f * kChannels])) >= 0) break;
+  for (std::size_t f = std::size_t(from); f < n; ++f) {
+    const std::int64_t index = PatternIndex(&v[f * kChannels]);
+    if (index < 0) continue;
+    // A gap of the output repeats nothing and skips nothing; a seek does.
+    if (before >= 0 && std::abs(index - (before + 1)) > kRate / 20) return index;
+    before = index;
   }
   return -1;
 }
@@ -196,17 +227,8 @@ TEST_F(CountingPlayback, DraggedBarStaysUnderTheMouseAndTheReleasePlaysFromThere
 
   // Take the handle and drag it to four fifths of the bar.
   TsuiTrackBar* bar = frmPlayer->tbPlaybackProgress;
-  QStyleOptionSlider opt;
-  opt.initFrom(bar);
-  opt.orientation = bar->orientation();
-  opt.minimum = bar->minimum();
-  opt.maximum = bar->maximum();
-  opt.sliderPosition = opt.sliderValue = bar->value();
-  const QRect handle = bar->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, bar);
   const QPoint held(bar->width() * 4 / 5, bar->height() / 2);
-  Mouse(QEvent::MouseButtonPress, bar, handle.center());
-  for (int x = handle.center().x(); x < held.x(); x += 10) Mouse(QEvent::MouseMove, bar, QPoint(x, held.y()));
-  Mouse(QEvent::MouseMove, bar, held);
+  DragHandleTo(held);
   const int position = bar->Position();
   ASSERT_GT(position, 600) << "the drag did not move the bar";
   // The output goes on under the held bar; it does not move.
@@ -255,6 +277,28 @@ TEST_F(CountingPlayback, PauseSilencesAndResumeGoesOnFromThere) {
   EXPECT_NEAR(double(FirstHeardAfter(*monitor_, gapEnd)), double(paused), 0.25 * kRate);
   ASSERT_TRUE(WaitUntil([&] { return LastHeard(*monitor_) >= paused + kRate; }, 5000));
   ExpectTimeIsHeard(Status("count.wav"), LastHeard(*monitor_));
+  frmPlayer->btnStopClick();
+}
+
+TEST_F(CountingPlayback, AClickInTheGrooveSeeksThere) {
+  ASSERT_TRUE(WaitUntil([&] { return LastHeard(*monitor_) > kRate / 4; }, 5000)) << "the file is not heard";
+  TsuiTrackBar* bar = frmPlayer->tbPlaybackProgress;
+  const int length = frmPlayer->AF->SampleLength();
+  // Ahead of the handle, then back behind it.
+  for (const double at : {0.75, 0.3}) {
+    SCOPED_TRACE(at);
+    const QPoint point(int(bar->width() * at), bar->height() / 2);
+    const std::int64_t wanted = MulDiv(SliderPositionUnder(*bar, point.x()), length, 1000);
+    const std::int64_t clicked = monitor_->Frames();
+    Mouse(QEvent::MouseButtonPress, bar, point);
+    Mouse(QEvent::MouseButtonRelease, bar, point);
+    // The file goes on from within a hundredth of its length of the point, and that is heard.
+    EXPECT_NEAR(double(frmPlayer->PlayedBase()), double(wanted), length / 100.0);
+    ASSERT_TRUE(WaitUntil([&] { return HeardJumpAfter(*monitor_, clicked) >= 0; }, 5000))
+        << "the sound did not move; last heard " << LastHeard(*monitor_);
+    EXPECT_NEAR(double(HeardJumpAfter(*monitor_, clicked)), double(wanted), length / 100.0);
+    ASSERT_TRUE(WaitUntil([&] { return LastHeard(*monitor_) >= wanted + kRate / 2; }, 5000));
+  }
   frmPlayer->btnStopClick();
 }
 

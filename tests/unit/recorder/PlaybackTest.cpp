@@ -10,6 +10,7 @@
 #include "tests/fakes/FakeControls.h"
 #include "tests/unit/recorder/MainFixture.h"
 
+using testing_support::SliderPositionUnder;
 using testing_support::WaitUntil;
 
 namespace {
@@ -261,6 +262,26 @@ TEST_F(PlaybackTest, SeekWhilePausedRestartsOutputWithPauseStillDown) {
   Calls().clear();
   frmMain->tbPlaybackProgressMouseUp();
   EXPECT_TRUE(Calls().isEmpty());
+}
+
+TEST_F(PlaybackTest, AClickInTheBarsGrooveSeeksThere) {
+  Start(1, 600);  // ten minutes: a page of the bar is six seconds
+  ClickRow(0);
+  TsuiTrackBar* bar = frmMain->tbPlaybackProgress;
+  const int length = File()->sampleLength;
+  for (const double at : {0.75, 0.5, 0.2}) {
+    SCOPED_TRACE(at);
+    const QPoint point(int(bar->width() * at), bar->height() / 2);
+    const int wanted = MulDiv(SliderPositionUnder(*bar, point.x()), length, 1000);
+    PressOverBar(Qt::LeftButton, point);
+    ReleaseOverBar(Qt::LeftButton, point);
+    // The file goes on from within a hundredth of its length of the point.
+    EXPECT_NEAR(frmMain->PlayedBase(), wanted, length / 100);
+    EXPECT_TRUE(Calls().contains(QStringLiteral("F0.SeekSample(%1,3)").arg(frmMain->PlayedBase())));
+    EXPECT_TRUE(Out()->playing);
+    Out()->Timer(0, 0, 0);
+    EXPECT_EQ(Bar(), MulDiv(frmMain->PlayedBase(), 1000, length));
+  }
 }
 
 TEST_F(PlaybackTest, HeldLeftButtonInsideTheBarFreezesIt) {
