@@ -91,6 +91,9 @@ void TfrmPlayer::APTimer(int CurrentSamples) {
 
 void TfrmPlayer::tbPlaybackProgressMouseUp() {
   if (FPlayingIndex == -1) return;
+  // The output runs again from the new place, paused or not: Pause comes up,
+  // so that the next click pauses.
+  btnPause->setChecked(false);
   RestartAtProgress(*AP, *AF, *tbPlaybackProgress, FPlayedBase);
   FeedPlayer(FBlockFactor * FBlockSize);
 }

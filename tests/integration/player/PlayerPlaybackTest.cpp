@@ -175,6 +175,16 @@ std::int64_t FirstHeardAfter(const MonitorRecorder& monitor, std::int64_t from) 
   return -1;
 }
 
+// The monitor's last `frames` frames carry no frame of the file.
+bool SilentFor(const MonitorRecorder& monitor, std::int64_t frames) {
+  const std::vector<std::int16_t> v = monitor.Values();
+  const std::size_t n = v.size() / kChannels;
+  if (n < std::size_t(frames)) return false;
+  for (std::size_t f = n - std::size_t(frames); f < n; ++f)
+    if (PatternIndex(&v[f * kChannels]) >= 0) return false;
+  return true;
+}
+
 // Where a seek took the sound: the first file frame heard after the monitor
 // frame `from` that does not follow on from the one heard before it; -1 while
 // none is.
@@ -256,15 +266,7 @@ TEST_F(CountingPlayback, PauseSilencesAndResumeGoesOnFromThere) {
   QTest::mouseClick(frmPlayer->btnPause, Qt::LeftButton);
   ASSERT_TRUE(frmPlayer->btnPause->isChecked());
   // Silence: a tenth of a second without a frame of the file.
-  auto silentFor = [&](std::int64_t frames) {
-    const std::vector<std::int16_t> v = monitor_->Values();
-    const std::size_t n = v.size() / kChannels;
-    if (n < std::size_t(frames)) return false;
-    for (std::size_t f = n - std::size_t(frames); f < n; ++f)
-      if (PatternIndex(&v[f * kChannels]) >= 0) return false;
-    return true;
-  };
-  ASSERT_TRUE(WaitUntil([&] { return silentFor(kRate / 10); }, 5000)) << "Pause did not silence the output";
+  ASSERT_TRUE(WaitUntil([&] { return SilentFor(*monitor_, kRate / 10); }, 5000)) << "Pause did not silence the output";
   const std::int64_t paused = LastHeard(*monitor_);
   const QString pausedText = Status("count.wav");
   ExpectTimeIsHeard(pausedText, paused);
@@ -276,6 +278,37 @@ TEST_F(CountingPlayback, PauseSilencesAndResumeGoesOnFromThere) {
   // From the paused place on, not from where the run before the pause began.
   EXPECT_NEAR(double(FirstHeardAfter(*monitor_, gapEnd)), double(paused), 0.25 * kRate);
   ASSERT_TRUE(WaitUntil([&] { return LastHeard(*monitor_) >= paused + kRate; }, 5000));
+  ExpectTimeIsHeard(Status("count.wav"), LastHeard(*monitor_));
+  frmPlayer->btnStopClick();
+}
+
+TEST_F(CountingPlayback, ReleaseWhilePausedPlaysFromThereAndTheNextClickPauses) {
+  ASSERT_TRUE(WaitUntil([&] { return LastHeard(*monitor_) > kRate / 4; }, 5000)) << "the file is not heard";
+  QTest::mouseClick(frmPlayer->btnPause, Qt::LeftButton);
+  ASSERT_TRUE(frmPlayer->btnPause->isChecked());
+  ASSERT_TRUE(WaitUntil([&] { return SilentFor(*monitor_, kRate / 10); }, 5000)) << "Pause did not silence the output";
+
+  // Paused, the handle is dragged to three fifths and let go: the sound goes
+  // on from there and Pause is up.
+  TsuiTrackBar* bar = frmPlayer->tbPlaybackProgress;
+  const QPoint held(bar->width() * 3 / 5, bar->height() / 2);
+  DragHandleTo(held);
+  const int position = bar->Position();
+  ASSERT_GT(position, 400) << "the drag did not move the bar";
+  const std::int64_t released = monitor_->Frames();
+  Mouse(QEvent::MouseButtonRelease, bar, held);
+  EXPECT_FALSE(frmPlayer->btnPause->isChecked());
+  const std::int64_t target = MulDiv(position, 10 * kRate, 1000);
+  ASSERT_TRUE(WaitUntil([&] { return FirstHeardAfter(*monitor_, released) >= 0; }, 5000))
+      << "no sound after the release";
+  EXPECT_NEAR(double(FirstHeardAfter(*monitor_, released)), double(target), 0.25 * kRate);
+  ASSERT_TRUE(WaitUntil([&] { return LastHeard(*monitor_) >= target + kRate / 2; }, 5000));
+
+  // The next click pauses: silence, at the place reached from there.
+  QTest::mouseClick(frmPlayer->btnPause, Qt::LeftButton);
+  EXPECT_TRUE(frmPlayer->btnPause->isChecked());
+  ASSERT_TRUE(WaitUntil([&] { return SilentFor(*monitor_, kRate / 10); }, 5000)) << "the click did not pause";
+  EXPECT_GE(LastHeard(*monitor_), target + kRate / 2);
   ExpectTimeIsHeard(Status("count.wav"), LastHeard(*monitor_));
   frmPlayer->btnStopClick();
 }
