@@ -155,7 +155,7 @@ void TfrmPlayer::rbDisplayModeClick(int K) { AD->setTypeDisplay(TOleEnum(K - 1))
 void TfrmPlayer::InitPlaybackVolume() {
   if (!AP) return;
   // Every show looks again; without a preferred line, line 0.
-  if (InitPlaybackLine(*AP, *tbPlaybackVolume, 0)) AP->setEqualizerEnabled(cboxEQ->Checked());
+  if (InitPlaybackLine(*AP, *tbPlaybackVolume, *cboxMute, 0)) AP->setEqualizerEnabled(cboxEQ->Checked());
 }
 
 void TfrmPlayer::tbPlaybackVolumeChange() {

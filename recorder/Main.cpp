@@ -282,7 +282,7 @@ void TfrmMain::FormShow() {
 void TfrmMain::InitPlaybackVolume() {
   if (!FPlayer) return;
   // Without a preferred line the one chosen before stays.
-  if (const std::optional<int> line = InitPlaybackLine(*FPlayer, *tbPlayBackVolume, FPlaybackLine))
+  if (const std::optional<int> line = InitPlaybackLine(*FPlayer, *tbPlayBackVolume, *cboxMute, FPlaybackLine))
     FPlaybackLine = *line;
 }
 

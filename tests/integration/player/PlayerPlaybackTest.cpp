@@ -1,8 +1,9 @@
 // What the user of the player window hears and gets: the sound on the speaker
 // sink's monitor while a row plays, is paused, resumed, dragged or clicked to
 // another place, with the row's time against where the sound is; the
-// equalizer's bands in that sound; the speaker's mute after a show; the real
-// format of a file converted to WAV and the percent the row shows on the way.
+// equalizer's bands in that sound; the speaker's mute and both Mute boxes after
+// a show; the real format of a file converted to WAV and the percent the row
+// shows on the way.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -401,19 +402,35 @@ TEST_F(PlayerPlayback, EqualizerShapesTheSoundOfTheRow) {
   }
 }
 
-TEST_F(PlayerPlayback, EachShowUnmutesTheSpeaker) {
+TEST_F(PlayerPlayback, EachShowUnmutesTheSpeakerAndBothMuteBoxesSaySo) {
   CANTORA_REQUIRE_SOUND_SERVER();
+  // Both windows' boxes say what the server says of the speaker.
+  const auto agree = [](bool muted) {
+    return WaitUntil(
+        [&] {
+          return PactlMute("sink", "speaker") == muted && frmMain->cboxMute->isChecked() == muted &&
+                 frmPlayer->cboxMute->isChecked() == muted;
+        },
+        3000);
+  };
+  EXPECT_TRUE(agree(false)) << "after the main window's show";
   Pactl({"set-sink-mute", "speaker", "1"});
   ASSERT_TRUE(PactlMute("sink", "speaker"));
   ShowPlayer();
-  EXPECT_TRUE(WaitUntil([] { return !PactlMute("sink", "speaker"); }, 3000)) << "the first show left it muted";
-  // Ticked in the window, then shown again: the box stays ticked, the speaker plays.
-  frmPlayer->cboxMute->setChecked(true);
-  ASSERT_TRUE(WaitUntil([] { return PactlMute("sink", "speaker"); }, 3000));
-  frmPlayer->close();
-  frmPlayer->show();
-  EXPECT_TRUE(frmPlayer->cboxMute->isChecked());
-  EXPECT_TRUE(WaitUntil([] { return !PactlMute("sink", "speaker"); }, 3000)) << "the next show left it muted";
+  EXPECT_TRUE(agree(false)) << "the first show left it muted";
+  // Ticked in either window, then the player closed and shown again: the
+  // speaker plays, and neither box is ticked.
+  for (TsuiCheckBox* box : {frmPlayer->cboxMute, frmMain->cboxMute}) {
+    const std::string where = box == frmPlayer->cboxMute ? "in the player" : "in the main window";
+    box->setChecked(true);
+    EXPECT_TRUE(agree(true)) << "ticked " << where;
+    frmPlayer->close();
+    EXPECT_TRUE(agree(true)) << "closed after a tick " << where;
+    frmPlayer->show();
+    EXPECT_TRUE(agree(false)) << "shown again after a tick " << where << ": main " << frmMain->cboxMute->isChecked()
+                              << ", player " << frmPlayer->cboxMute->isChecked() << ", speaker "
+                              << PactlMute("sink", "speaker");
+  }
 }
 
 // ---- conversion -------------------------------------------------------------------
