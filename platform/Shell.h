@@ -1,6 +1,7 @@
 #pragma once
 // "open" in the desktop shell: a folder in the file browser, a file in its
-// viewer, an address in the browser. The result is not looked at by callers.
+// viewer (xdg-open, started with the bytes of its path and not waited for),
+// an address in the browser. The result is not looked at by callers.
 #include <QString>
 
 #include "platform/Types.h"

@@ -1,10 +1,9 @@
 #include "player/Player.h"
 
-#include <QFile>
-
 #include "base/Confirm.h"
 #include "base/GlobeVar.h"
 #include "base/OutputNames.h"
+#include "platform/FileName.h"
 #include "platform/System.h"
 #include "player/Convertor.h"
 #include "player/PlayList.h"
@@ -77,7 +76,7 @@ void TfrmPlayer::ConvertorTerminate() {
   FConvertor = nullptr;
   lvPlayList->viewport()->update();
   if (FConvertCancelled) {
-    QFile::remove(FConvertOutFile);
+    DeleteFile(FConvertOutFile);
   } else if (FolderOf(FConvertOutFile) == FFolderPath) {
     try {
       AddFileToPlayList(FConvertOutFile, false);

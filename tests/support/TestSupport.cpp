@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <ftw.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cctype>
+#include <cstdio>
 
 namespace testing_support {
 
@@ -182,6 +184,15 @@ QString ArtifactsFolder() {
   if (dir.isEmpty()) dir = QDir::tempPath() + QStringLiteral("/cantora-artifacts");
   QDir().mkpath(dir);
   return dir;
+}
+
+void RemoveFolder(const QByteArray& path) {
+  // Depth first, not following links: each entry goes before its folder.
+  const auto removeEntry = [](const char* entry, const struct stat*, int, FTW*) {
+    ::remove(entry);
+    return 0;
+  };
+  nftw(path.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 FolderEvents::FolderEvents(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
