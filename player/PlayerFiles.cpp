@@ -57,11 +57,15 @@ void TfrmPlayer::lvPlayListEdited(QTreeWidgetItem* Item, QString& S) {
   const int dot = name.lastIndexOf(QLatin1Char('.'));
   const QString ext = dot >= 0 ? name.mid(dot) : QString();
   const int typedDot = S.lastIndexOf(QLatin1Char('.'));
-  S = (typedDot >= 0 ? S.left(typedDot) : S) + ext;
+  const QString base = typedDot >= 0 ? S.left(typedDot) : S;
+  S = base + ext;
   if (S == shown) return;
   // A refused rename leaves the row naming the file it still lists.
   QString why;
-  if (S.contains(QLatin1Char('/'))) {
+  if (base.isEmpty()) {
+    // Nothing but the extension: a name file browsers hide.
+    why = QStringLiteral("a file name cannot be empty");
+  } else if (S.contains(QLatin1Char('/'))) {
     why = QStringLiteral("a file name cannot hold \"/\"");
   } else if (const int error = RenameFile(FFolderPath + name, FFolderPath + S)) {
     why = error == EEXIST ? QStringLiteral("a file of that name exists") : SystemErrorText(error);

@@ -31,6 +31,9 @@ class RowDelegate : public QStyledItemDelegate {
     if (!edit) return QStyledItemDelegate::setModelData(editor, model, index);
     QString s = edit->text();
     QTreeWidgetItem* item = view_->topLevelItem(index.row());
+    // What refuses an edit's start refuses its end too: the row may have
+    // begun to play meanwhile. The edit is then cancelled.
+    if (item && view_->OnEditing && !view_->OnEditing(item)) return;
     if (item && view_->OnEdited) view_->OnEdited(item, s);
     model->setData(index, s, Qt::EditRole);
   }

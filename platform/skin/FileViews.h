@@ -34,7 +34,7 @@ class TShellTreeView : public QTreeView {
 class TPlayListView : public QTreeWidget {
  public:
   explicit TPlayListView(QWidget* parent = nullptr);
-  std::function<bool(QTreeWidgetItem*)> OnEditing;           // false refuses the edit
+  std::function<bool(QTreeWidgetItem*)> OnEditing;           // false refuses the edit, asked at its start and end
   std::function<void(QTreeWidgetItem*, QString&)> OnEdited;  // S may be changed
   std::function<void(QTreeWidgetItem*, QStyleOptionViewItem&)> OnCustomDrawItem;
 

@@ -696,6 +696,9 @@ TEST_F(PlayerTest, ARefusedRenameKeepsTheRowsNameAndDeleteRemovesOnlyItsFile) {
       {"a.wav", "b.mp3", "Cannot rename to b.wav: a file of that name exists."},
       {"a.wav", "sub/a", "Cannot rename to sub/a.wav: a file name cannot hold \"/\"."},
       {"a.wav", "a", ""},
+      // A name of nothing but the extension, which file browsers hide.
+      {"a.wav", "", "Cannot rename to .wav: a file name cannot be empty."},
+      {"a.wav", ".ogg", "Cannot rename to .wav: a file name cannot be empty."},
       {"gone.wav", "back", "Cannot rename to back.wav: "},
   };
   for (const auto& c : cases) {
@@ -716,6 +719,7 @@ TEST_F(PlayerTest, ARefusedRenameKeepsTheRowsNameAndDeleteRemovesOnlyItsFile) {
   }
   EXPECT_EQ(Captions(), (QStringList{"a.wav", "b.wav", "gone.wav"}));
   EXPECT_FALSE(QFileInfo::exists(folder + "sub/a.wav"));
+  EXPECT_FALSE(QFileInfo::exists(folder + ".wav"));
 
   Select("a.wav");
   frmPlayer->DeleteSelectedFile();
@@ -1029,6 +1033,42 @@ INSTANTIATE_TEST_SUITE_P(Formats, DestroyWhileConvertingTest,
                          ::testing::Values(DestroyCase{"WAV", "long New.wav"}, DestroyCase{"OGG", "long.ogg"},
                                            DestroyCase{"WMA", "long.wma"}),
                          [](const auto& tested) { return std::string(tested.param.format); });
+
+// An edit begun before the row began to play or convert renames nothing when
+// it is accepted: the file the row plays or converts keeps its name.
+TEST_F(ConvertTest, AnEditAcceptedWhileItsRowPlaysOrConvertsRenamesNothing) {
+  CANTORA_REQUIRE_SOUND_SERVER();
+  MakeTone(folder + "a.wav", 5);
+  ShowPlayer();
+  for (const bool play : {true, false}) {
+    const char* what = play ? "playing" : "converting";
+    Select("a.wav");
+    frmPlayer->BeginRename();
+    ASSERT_NE(Editor(), nullptr) << what;
+    if (play) {
+      frmPlayer->btnPlay->click();
+      ASSERT_NE(frmPlayer->PlayingIndex(), -1);
+    } else {
+      frmPlayer->popMenuConvertPopup();
+      frmPlayer->muConvertClick(QStringLiteral("OGG"));
+      ASSERT_TRUE(frmPlayer->ConversionRunning());
+    }
+    {
+      MessageBoxAnswerer answer;
+      TypeAndEnter(QStringLiteral("renamed"));
+      EXPECT_EQ(answer.Texts(), QStringList{}) << what;
+    }
+    EXPECT_EQ(Editor(), nullptr) << what << ": the edit is still open";
+    EXPECT_NE(Item("a.wav"), nullptr) << what;
+    EXPECT_EQ(Item("renamed.wav"), nullptr) << what;
+    EXPECT_TRUE(QFileInfo::exists(folder + "a.wav")) << what;
+    EXPECT_FALSE(QFileInfo::exists(folder + "renamed.wav")) << what;
+    if (play)
+      frmPlayer->btnStopClick();
+    else
+      ASSERT_TRUE(WaitUntil([&] { return !frmPlayer->ConversionRunning(); }, 30000));
+  }
+}
 
 // ---- names that are not UTF-8 -------------------------------------------------------
 
