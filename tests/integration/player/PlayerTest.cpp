@@ -1,7 +1,8 @@
 // The player window on the real control modules: listing, sorting and row
 // states; playback into the private sound server; the equalizer; the volume and
 // mute mirror with the main window; rename, delete and mail; conversion with its
-// names, progress, cancel and close questions; a picture of the window.
+// names, progress, cancel and close questions; files whose names are not UTF-8;
+// a picture of the window.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
