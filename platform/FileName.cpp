@@ -18,7 +18,7 @@ bool IsKeptByte(const QString& text, qsizetype i) {
   return c >= 0xDC80 && c <= 0xDCFF && !(i > 0 && text[i - 1].isHighSurrogate());
 }
 
-// The code point of the valid UTF-8 sequence at b[i], and its length; 0 when none starts there.
+// The code point of the valid UTF-8 sequence that starts at b, and its length; 0 when none does.
 int ValidSequence(const unsigned char* b, qsizetype left, char32_t& cp) {
   const unsigned char c = b[0];
   int len = 0;
