@@ -282,7 +282,7 @@ void TfrmMain::FormShow() {
 void TfrmMain::InitPlaybackVolume() {
   if (!FPlayer) return;
   // Without a preferred line the one chosen before stays.
-  if (const std::optional<int> line = InitPlaybackLine(*FPlayer, *tbPlayBackVolume, FPlaybackLine))
+  if (const std::optional<int> line = InitPlaybackLine(*FPlayer, *tbPlayBackVolume, *cboxMute, FPlaybackLine))
     FPlaybackLine = *line;
 }
 
@@ -711,9 +711,13 @@ void TfrmMain::lvRecordListClick() {
 
 void TfrmMain::btnPlayClick() {
   // Released without the Pause handler: a new start plays at once.
+  ReleasePauseButton();
+  lvRecordListClick();
+}
+
+void TfrmMain::ReleasePauseButton() {
   btnPause->setChecked(false);
   muPause->setChecked(false);
-  lvRecordListClick();
 }
 
 void TfrmMain::muPlayClick() { btnPlayClick(); }
@@ -774,6 +778,13 @@ void TfrmMain::PlayerTimer(TAudioPlayer*, int CurrentSamples, int LevelLeft, int
 
 void TfrmMain::tbPlaybackProgressMouseUp() {
   if (!FPlaying) return;
+  // The output runs again from the new place, paused or not: Pause comes up,
+  // so that the next click pauses.
+  if (FPaused || btnPause->isChecked()) {
+    ReleasePauseButton();
+    FPaused = false;
+    StatusBar->setPanelText(0, QStringLiteral("Playing..."));
+  }
   RestartAtProgress(*FPlayer, *FPlaybackFile, *tbPlaybackProgress, FPlayedBase);
   FeedPlayer();
 }

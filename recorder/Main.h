@@ -152,6 +152,8 @@ class TfrmMain : public TForm, public Ui::TfrmMain, public IRecorderLink {
   std::int64_t RecordFileSize() const;
   void CloseRecordFileHandle();
   void SetRowStatus(int Index, const QString& Text);
+  // Pause and its menu item up, without the Pause handler.
+  void ReleasePauseButton();
 
   TAutoStop FAutoStop;
   bool FListChangeAllowed = false;

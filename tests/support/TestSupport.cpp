@@ -13,9 +13,14 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -243,6 +248,23 @@ FolderEvents::Counts FolderEvents::Take(const QString& name) {
   const Counts c = counts_[name];
   counts_.erase(name);
   return c;
+}
+
+QRect SliderPart(const QSlider& slider, int part) {
+  QStyleOptionSlider opt;
+  opt.initFrom(&slider);
+  opt.orientation = slider.orientation();
+  opt.minimum = slider.minimum();
+  opt.maximum = slider.maximum();
+  opt.sliderPosition = opt.sliderValue = slider.value();
+  return slider.style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SubControl(part), &slider);
+}
+
+int SliderPositionUnder(const QSlider& slider, int x) {
+  const QRect groove = SliderPart(slider, QStyle::SC_SliderGroove);
+  const QRect handle = SliderPart(slider, QStyle::SC_SliderHandle);
+  const double fraction = (x - groove.left() - handle.width() / 2.0) / double(groove.width() - handle.width());
+  return slider.minimum() + int(std::lround(std::clamp(fraction, 0.0, 1.0) * (slider.maximum() - slider.minimum())));
 }
 
 }  // namespace testing_support

@@ -10,6 +10,8 @@
 #include <string_view>
 
 class QProcess;
+class QRect;
+class QSlider;
 class QTimer;
 
 namespace testing_support {
@@ -107,6 +109,13 @@ class ChildWork {
 };
 // In a process started for a ChildWork: runs it and returns true, its result in *result.
 bool RunChildWork(int* result);
+
+// A slider's handle or groove (QStyle::SC_SliderHandle, SC_SliderGroove) as
+// its style draws it at its position, in the slider's own coordinates.
+QRect SliderPart(const QSlider& slider, int part);
+// Where a left click at x puts a horizontal slider: its handle centred under
+// the point, as far as the groove lets it go.
+int SliderPositionUnder(const QSlider& slider, int x);
 
 // Folder where tests save pictures for a person to look at.
 QString ArtifactsFolder();
