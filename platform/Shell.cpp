@@ -1,9 +1,5 @@
 #include "Shell.h"
 
-#include <QDesktopServices>
-#include <QProcess>
-#include <QUrl>
-
 #include "platform/FileName.h"
 #include "platform/Process.h"
 
@@ -12,19 +8,6 @@ bool xdgOpen(const QString& path) {
   const QString program = FindProgram(QStringLiteral("xdg-open"));
   return !program.isEmpty() && RunAndWait(program, {path}) == 0;
 }
-}  // namespace
-
-bool ShellOpen(HWND, const QString& target) {
-  if (target.contains(QStringLiteral("://"))) return QDesktopServices::openUrl(QUrl(target));
-  // A file or folder goes as a file: URL of the bytes that name it, so that a
-  // name that is not UTF-8 opens itself and not the folder its text would spell.
-  // Not waited for: xdg-open may run the file browser to its end.
-  const QString program = FindProgram(QStringLiteral("xdg-open"));
-  const QString url = QStringLiteral("file://") + QString::fromLatin1(FileNameBytes(target).toPercentEncoding("/"));
-  return !program.isEmpty() && QProcess::startDetached(program, {url});
-}
-
-namespace {
 
 // Asked first, because xdg-open hands a file nothing claims to the web browser.
 bool chmViewerPresent() {
@@ -37,6 +20,14 @@ bool chmViewerPresent() {
          !handler.trimmed().isEmpty();
 }
 }  // namespace
+
+// xdg-open's exit code tells whether the desktop could open it. A file or
+// folder goes as a file: URL of the bytes that name it, so that a name that is
+// not UTF-8 opens itself and not the folder its text would spell.
+bool ShellOpen(HWND, const QString& target) {
+  if (target.contains(QStringLiteral("://"))) return xdgOpen(target);
+  return xdgOpen(QStringLiteral("file://") + QString::fromLatin1(FileNameBytes(target).toPercentEncoding("/")));
+}
 
 bool OpenHelpFile(const QString& compiledFile, const QString& pagesIndex) {
   if (chmViewerPresent() && xdgOpen(compiledFile)) return true;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "base/Desktop.h"
 #include "base/GlobeVar.h"
 #include "platform/Application.h"
 #include "platform/FileName.h"
@@ -94,6 +95,5 @@ void TfrmPlayer::DeleteSelectedFile() {
 void TfrmPlayer::MailSelectedFile() {
   QTreeWidgetItem* item = SelectedRow();
   if (!item) return;
-  SendMail(Application() ? Application()->Handle() : Handle(),
-           MailRequest(TGlobeVar.FMailSubject, TGlobeVar.FMailBody, RowPath(item)));
+  MailFile(Application() ? Application()->Handle() : Handle(), RowPath(item));
 }

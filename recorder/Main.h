@@ -11,6 +11,7 @@
 #include "base/AutoStop.h"
 #include "base/GlobeVar.h"
 #include "base/HotkeyDetect.h"
+#include "base/ScheduleCheck.h"
 #include "base/WindowLinks.h"
 #include "controls/Controls.h"
 #include "platform/Forms.h"
@@ -156,6 +157,7 @@ class TfrmMain : public TForm, public Ui::TfrmMain, public IRecorderLink {
   void ReleasePauseButton();
 
   TAutoStop FAutoStop;
+  TScheduleCheck FScheduleCheck;
   bool FListChangeAllowed = false;
   std::int64_t FRecordStartTick = 0;
   QDateTime FRecordStartTime;

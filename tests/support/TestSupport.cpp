@@ -96,7 +96,9 @@ FakeMailer::FakeMailer() : oldMailer_(qgetenv("MAILER")) {
   const QString script = dir_.filePath(QStringLiteral("mailer"));
   QFile f(script);
   f.open(QIODevice::WriteOnly);
-  f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1/uris'\n").arg(dir_.path()).toUtf8());
+  f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1/uris'\n[ -e '%1/fails' ] && exit 1\nexit 0\n")
+              .arg(dir_.path())
+              .toUtf8());
   f.close();
   f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   qputenv("MAILER", script.toLocal8Bit());
@@ -108,6 +110,8 @@ FakeMailer::~FakeMailer() {
   else
     qputenv("MAILER", oldMailer_);
 }
+
+void FakeMailer::Fail() { QFile(dir_.filePath(QStringLiteral("fails"))).open(QIODevice::WriteOnly); }
 
 QStringList FakeMailer::Uris() const {
   QFile f(dir_.filePath(QStringLiteral("uris")));

@@ -39,11 +39,13 @@ class MessageBoxAnswerer {
 };
 
 // Stands in for the user's mail program (MAILER, which xdg-email starts with
-// the mailto: URI) while it lives, noting each URI it is handed.
+// the mailto: URI) while it lives, noting each URI it is handed; failing (an
+// exit code not 0) once Fail() is called.
 class FakeMailer {
  public:
   FakeMailer();
   ~FakeMailer();
+  void Fail();
   QStringList Uris() const;
 
  private:
