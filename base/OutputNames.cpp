@@ -1,9 +1,5 @@
 #include "base/OutputNames.h"
 
-#include <QFileInfo>
-
-bool FileExists(const QString& Path) { return QFileInfo::exists(Path); }
-
 QString UniqueFileName(const QString& Folder, const QString& Base, const QString& Extension, bool Overwrite,
                        const TFileExists& Exists) {
   QString name = Base;

@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "base/GlobeVar.h"
+#include "platform/FileName.h"
 
-// Whether a file of the path exists; FileExists asks the file system.
+// Whether a file of the path exists; FileExists (platform/FileName.h) asks the file system.
 using TFileExists = std::function<bool(const QString& Path)>;
-bool FileExists(const QString& Path);
 
 // Folder + Base + Extension; unless Overwrite, " New" goes after Base while a
 // file of that name exists.

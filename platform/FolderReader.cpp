@@ -4,9 +4,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <QFile>
 #include <cstring>
 #include <utility>
+
+#include "platform/FileName.h"
 
 TFolderReader::TFolderReader(const QString& folder, std::function<bool(const QString& name)> wanted)
     : thread_([this, folder, wanted = std::move(wanted)] { Read(folder, wanted); }) {}
@@ -21,12 +22,12 @@ TFolderReader::~TFolderReader() {
 }
 
 void TFolderReader::Read(const QString& folder, const std::function<bool(const QString&)>& wanted) {
-  if (DIR* dir = opendir(QFile::encodeName(folder).constData())) {
+  if (DIR* dir = opendir(FileNameBytes(folder).constData())) {
     while (const dirent* d = readdir(dir)) {
       if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
       if (d->d_type != DT_REG && d->d_type != DT_UNKNOWN) continue;
       Entry e;
-      e.name = QFile::decodeName(d->d_name);
+      e.name = FileNameText(QByteArray(d->d_name));
       if (!wanted(e.name)) continue;
       struct stat st {};
       if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;

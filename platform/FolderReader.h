@@ -3,7 +3,8 @@
 // system gives them, hidden ones included, with their sizes. A thread of its
 // own reads the folder and looks at each wanted file (one look, at the entry
 // itself, not what a link points to) while the caller works on the ones given
-// already: a listing of thousands of files waits for neither.
+// already: a listing of thousands of files waits for neither. Names are
+// FileNameText of the folder's bytes, so each leads back to its own file.
 #include <QString>
 #include <condition_variable>
 #include <cstddef>

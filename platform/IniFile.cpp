@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <cstring>
 
 #include "platform/Exception.h"
+#include "platform/FileName.h"
 
 namespace {
 
@@ -231,7 +231,7 @@ QString readToEnd(int fd, qsizetype size, QByteArray& bytes) {
 // The file's bytes; what kept them from being read, or nothing when they were
 // read or the file does not exist.
 QString readFile(const QString& name, QByteArray& bytes) {
-  const QByteArray path = QFile::encodeName(name);
+  const QByteArray path = FileNameBytes(name);
   struct stat st {};
   if (::stat(path.constData(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? QString() : reasonOf(errno);
   if (!S_ISREG(st.st_mode)) return notRegular();
@@ -253,7 +253,7 @@ QString readFile(const QString& name, QByteArray& bytes) {
 // Writes Data to a new file beside Path, flushes it to disk and renames it
 // over Path, so that a reader sees the old file or the new one, never a part.
 bool replaceAtomically(const QString& Path, const QByteArray& Data) {
-  QByteArray target = QFile::encodeName(Path);
+  QByteArray target = FileNameBytes(Path);
   // A symbolic link stays a link; the file it names is replaced.
   if (char* real = ::realpath(target.constData(), nullptr)) {
     target = real;
@@ -492,7 +492,7 @@ void TIniFile::WriteStrings(const std::vector<Write>& Writes) {
   std::vector<FoldedName> names;
   std::vector<Section> sections;
   for (const Write& w : Writes) {
-    QByteArray value = w.Value.toUtf8();
+    QByteArray value = FileNameBytes(w.Value);
     // A line break would make a value of two lines.
     if (value.contains('\n') || value.contains('\r')) writeFailed(fileName_);
     const std::size_t s = slot(names, w.Section);
@@ -602,7 +602,7 @@ void TIniFile::EraseSection(const QString& Section) {
 void TIniFile::ReplaceSection(const QString& Section, const Values& Entries) {
   QByteArray lines;
   for (const auto& [key, value] : Entries) {
-    const QByteArray text = key.toUtf8() + '=' + value.toUtf8();
+    const QByteArray text = key.toUtf8() + '=' + FileNameBytes(value);
     if (text.contains('\n')) writeFailed(fileName_);
     lines += text + '\n';
   }

@@ -67,7 +67,8 @@ class TIniFile {
   // the file holds them, trimmed.
   void ForEachKey(const QString& Section, const std::function<void(QByteArrayView, QByteArrayView)>& Visit) const;
 
-  // The value is stored exactly as given. An existing key keeps its line and
+  // The value is stored exactly as given: UTF-8, and a character that
+  // FileNameText keeps for a byte as that byte. An existing key keeps its line and
   // place; a new one goes after the last key of its section, a new section at
   // the end of the file.
   void WriteString(const QString& Section, const QString& Ident, const QString& Value);

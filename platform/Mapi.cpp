@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include "platform/FileName.h"
 #include "platform/Process.h"
 
 namespace {
@@ -26,8 +27,10 @@ QString MailtoUri(const TMapiMessage& msg) {
   if (!msg.lpszSubject.isEmpty()) fields << "subject=" + encoded(msg.lpszSubject);
   if (!msg.lpszNoteText.isEmpty()) fields << "body=" + encoded(msg.lpszNoteText);
   // The file's path as it is, the way xdg-email writes its own --attach option:
-  // Thunderbird (through xdg-email), Evolution and KMail take a plain path.
-  for (const TMapiFileDesc& f : msg.lpFiles) fields << "attach=" + encoded(f.lpszPathName);
+  // Thunderbird (through xdg-email), Evolution and KMail take a plain path. It
+  // goes as the bytes that name the file, each percent-encoded that is not
+  // plain: the line-break rule of the texts is not for paths.
+  for (const TMapiFileDesc& f : msg.lpFiles) fields << "attach=" + FileNameBytes(f.lpszPathName).toPercentEncoding();
   QByteArray uri = "mailto:" + to.join(',');
   if (!fields.isEmpty()) uri += '?' + fields.join('&');
   return QString::fromLatin1(uri);

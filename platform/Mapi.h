@@ -41,7 +41,8 @@ struct TMapiMessage {
 bool SimpleMapiInstalled();
 
 // The message as one mailto: URI: the recipients without "SMTP:", subject and
-// body percent-encoded from their UTF-8 bytes, each file an "attach" field.
+// body percent-encoded from their UTF-8 bytes, each file an "attach" field of
+// the bytes of its path (FileNameBytes).
 QString MailtoUri(const TMapiMessage& message);
 
 // Hands the message to the mail program and waits for it in a local event

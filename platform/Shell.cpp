@@ -1,5 +1,6 @@
 #include "Shell.h"
 
+#include "platform/FileName.h"
 #include "platform/Process.h"
 
 namespace {
@@ -20,8 +21,13 @@ bool chmViewerPresent() {
 }
 }  // namespace
 
-// xdg-open's exit code tells whether the desktop could open it.
-bool ShellOpen(HWND, const QString& target) { return xdgOpen(target); }
+// xdg-open's exit code tells whether the desktop could open it. A file or
+// folder goes as a file: URL of the bytes that name it, so that a name that is
+// not UTF-8 opens itself and not the folder its text would spell.
+bool ShellOpen(HWND, const QString& target) {
+  if (target.contains(QStringLiteral("://"))) return xdgOpen(target);
+  return xdgOpen(QStringLiteral("file://") + QString::fromLatin1(FileNameBytes(target).toPercentEncoding("/")));
+}
 
 bool OpenHelpFile(const QString& compiledFile, const QString& pagesIndex) {
   if (chmViewerPresent() && xdgOpen(compiledFile)) return true;

@@ -5,7 +5,8 @@
 
 #include "platform/Types.h"
 
-// Hands the path or address to xdg-open and waits for it in a local event loop.
+// Hands the address, or a path as a file: URL of its bytes, to xdg-open and
+// waits for it in a local event loop.
 // False when there is no xdg-open or it could not open the target.
 bool ShellOpen(HWND owner, const QString& target);
 

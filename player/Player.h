@@ -158,7 +158,9 @@ class TfrmPlayer : public TForm, public Ui::TfrmPlayer, public IPlayerLink {
   // Finds the indexes of the two rows again after a sort or a removal.
   void FindTrackedRows();
   bool IsBusyRow(const QTreeWidgetItem* item) const { return item && (item == FPlayingRow || item == FConvertingRow); }
-  QString RowPath(QTreeWidgetItem* item) const { return FFolderPath + item->text(0); }
+  // The name of the row's file, and its full path: what every operation on the row uses.
+  static QString RowName(const QTreeWidgetItem* item);
+  QString RowPath(const QTreeWidgetItem* item) const { return FFolderPath + RowName(item); }
   void SetRowState(QTreeWidgetItem* item, std::uint8_t state);
   int DurationOf(const QString& Path, const QString& Format);
   QTreeWidgetItem* MakeRow(const QString& Name, const QString& Path, bool Recorded, std::int64_t Size);

@@ -1,13 +1,10 @@
 #include "player/Player.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include "base/Confirm.h"
 #include "base/GlobeVar.h"
 #include "base/OutputNames.h"
 #include "platform/Application.h"
+#include "platform/FileName.h"
 #include "platform/System.h"
 #include "player/Convertor.h"
 #include "player/PlayList.h"
@@ -24,10 +21,9 @@ QString FileErrorReason(TOleEnum Code, const QString& Path) {
     case 3: return QStringLiteral("it is not a sound file");
     case 4: return QStringLiteral("it holds no sound");
     case 5: {
-      const QFileInfo info(Path);
-      if (info.isDir()) return QStringLiteral("a folder has that name");
-      if (info.exists()) return QStringLiteral("something that is not a file has that name");
-      if (!info.dir().exists()) return QStringLiteral("its folder does not exist");
+      if (DirectoryExists(Path)) return QStringLiteral("a folder has that name");
+      if (FileExists(Path)) return QStringLiteral("something that is not a file has that name");
+      if (!DirectoryExists(FolderOf(Path))) return QStringLiteral("its folder does not exist");
       return QStringLiteral("it cannot be created");
     }
     case 6: return QStringLiteral("the output format in the options is not valid");
@@ -118,7 +114,7 @@ void TfrmPlayer::ConvertorTerminate(TThread* Sender) {
   lvPlayList->viewport()->update();
   // A cut file is no conversion: it goes as a cancelled one does.
   if (cancelled || !failure.isEmpty()) {
-    QFile::remove(FConvertOutFile);
+    DeleteFile(FConvertOutFile);
   } else if (FolderOf(FConvertOutFile) == FFolderPath) {
     try {
       AddFileToPlayList(FConvertOutFile, false);

@@ -1,11 +1,11 @@
 #include "player/Player.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <cerrno>
 
 #include "base/Desktop.h"
 #include "base/GlobeVar.h"
 #include "platform/Application.h"
+#include "platform/FileName.h"
 #include "player/PlayList.h"
 
 // ---- file operations -------------------------------------------------------------
@@ -53,23 +53,30 @@ bool TfrmPlayer::lvPlayListEditing(QTreeWidgetItem* Item) {
 }
 
 void TfrmPlayer::lvPlayListEdited(QTreeWidgetItem* Item, QString& S) {
-  const QString old = RowPath(Item);
-  const QString name = Item->text(kCaption);
+  const QString name = RowName(Item);
+  const QString shown = Item->text(kCaption);
   const int dot = name.lastIndexOf(QLatin1Char('.'));
   const QString ext = dot >= 0 ? name.mid(dot) : QString();
   const int typedDot = S.lastIndexOf(QLatin1Char('.'));
-  S = (typedDot >= 0 ? S.left(typedDot) : S) + ext;
-  if (S == name) return;
+  const QString base = typedDot >= 0 ? S.left(typedDot) : S;
+  S = base + ext;
+  if (S == shown) return;
   // A refused rename leaves the row naming the file it still lists.
   QString why;
-  QFile file(old);
-  if (S.contains(QLatin1Char('/')))
+  if (base.isEmpty()) {
+    // Nothing but the extension: a name file browsers hide.
+    why = QStringLiteral("a file name cannot be empty");
+  } else if (S.contains(QLatin1Char('/'))) {
     why = QStringLiteral("a file name cannot hold \"/\"");
-  else if (!file.rename(FFolderPath + S))
-    why = QFileInfo::exists(FFolderPath + S) ? QStringLiteral("a file of that name exists") : file.errorString();
-  if (why.isEmpty()) return;
+  } else if (const int error = RenameFile(FFolderPath + name, FFolderPath + S)) {
+    why = error == EEXIST ? QStringLiteral("a file of that name exists") : SystemErrorText(error);
+  }
+  if (why.isEmpty()) {
+    Item->setData(kCaption, kFileNameRole, S);
+    return;
+  }
   const QString typed = S;
-  S = name;
+  S = shown;
   ShowMessage(QStringLiteral("Cannot rename to %1: %2.").arg(typed, why));
 }
 
@@ -81,7 +88,7 @@ void TfrmPlayer::RemoveRow(QTreeWidgetItem* item) {
 void TfrmPlayer::DeleteSelectedFile() {
   QTreeWidgetItem* item = SelectedRow();
   if (!item) return;
-  QFile::remove(RowPath(item));
+  DeleteFile(RowPath(item));
   RemoveRow(item);
 }
 

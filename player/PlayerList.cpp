@@ -1,9 +1,6 @@
 #include "player/Player.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <vector>
@@ -13,6 +10,7 @@
 #include "base/Help.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
+#include "platform/FileName.h"
 #include "platform/FolderReader.h"
 #include "platform/System.h"
 #include "player/PlayList.h"
@@ -83,12 +81,15 @@ int TfrmPlayer::DurationOf(const QString& Path, const QString& Format) {
   return AI->DurationMs();
 }
 
+QString TfrmPlayer::RowName(const QTreeWidgetItem* item) { return item->data(kCaption, kFileNameRole).toString(); }
+
 QTreeWidgetItem* TfrmPlayer::MakeRow(const QString& Name, const QString& Path, bool Recorded, std::int64_t Size) {
   const QString format = FormatOfFile(Path);
   const int ms = DurationOf(Path, format);
-  auto* item =
-      new QTreeWidgetItem(QStringList{Name, format, Spaces(Recorded ? psRecorded : psIdle) + FormatDuration(ms),
-                                      FormatFileSize(Size), QStringLiteral(" ")});
+  auto* item = new QTreeWidgetItem(QStringList{ShownFileName(Name), format,
+                                               Spaces(Recorded ? psRecorded : psIdle) + FormatDuration(ms),
+                                               FormatFileSize(Size), QStringLiteral(" ")});
+  item->setData(kCaption, kFileNameRole, Name);
   item->setFlags(item->flags() | Qt::ItemIsEditable);
   item->setTextAlignment(kDuration, Qt::AlignRight | Qt::AlignVCenter);
   item->setTextAlignment(kSize, Qt::AlignRight | Qt::AlignVCenter);
@@ -231,10 +232,8 @@ void TfrmPlayer::lvPlayListColumnClick(int Column) {
 
 void TfrmPlayer::AddFileToPlayList(const QString& Path, bool Recorded) {
   if (FolderOf(Path) != FFolderPath) return;
-  QFile file(Path);
-  if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("I/O error: cannot open ") + Path);
-  const std::int64_t size = file.size();
-  file.close();
+  const std::int64_t size = OpenedFileSize(Path);
+  if (size < 0) throw Exception(QStringLiteral("I/O error: cannot open ") + ShownFileName(Path));
   AppendRow(Path.mid(Path.lastIndexOf(QLatin1Char('/')) + 1), Path, Recorded, size);
 }
 

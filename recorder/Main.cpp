@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -18,6 +17,7 @@
 #include "base/ScheduleCheck.h"
 #include "platform/Application.h"
 #include "platform/Com.h"
+#include "platform/FileName.h"
 #include "platform/System.h"
 #include "platform/skin/SkinWindow.h"
 #include "recorder/MainViews.h"
@@ -462,10 +462,10 @@ void TfrmMain::StartRecording() {
   FRecordStartTick = Tick();
   FAutoStop.Restart();
   CloseRecordFileHandle();
-  FRecordFileHandle = ::open(QFile::encodeName(FRecordFileName).constData(), O_RDONLY | O_CLOEXEC);
+  FRecordFileHandle = ::open(FileNameBytes(FRecordFileName).constData(), O_RDONLY | O_CLOEXEC);
 
   StatusBar->setPanelText(0, QStringLiteral("Recording..."));
-  StatusBar->setPanelPath(1, FRecordFileName);
+  StatusBar->setPanelPath(1, ShownFileName(FRecordFileName));
   StatusBar->setPanelText(2, FRecordFile->FormatText());
   SetImageIndex(btnRecord, kRecordingImage);
   btnRecord->setEnabled(false);
@@ -556,7 +556,7 @@ void TfrmMain::btnStopClick() {
     FRecording = false;
     FListChangeAllowed = true;
     StatusBar->setPanelText(0, QStringLiteral("Idle"));
-    StatusBar->setPanelText(1, FRecordFileName);
+    StatusBar->setPanelText(1, ShownFileName(FRecordFileName));
     StatusBar->setPanelText(2, FRecordFile->FormatText());
     const std::int64_t size = RecordFileSize();
     if (QTreeWidgetItem* row = LastRow()) row->setText(4, FormatFileSize(size));

@@ -3,9 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTabBar>
@@ -20,6 +18,7 @@
 
 #include "platform/Application.h"
 #include "platform/Exception.h"
+#include "platform/FileName.h"
 #include "platform/IniFile.h"
 #include "platform/System.h"
 #include "platform/skin/SkinWindow.h"
@@ -76,7 +75,7 @@ bool folderTakesNewFile(const QString& folder) {
   const QString first = QString::number(quint32(GetTickCount()));
   const quint32 second = quint32(GetTickCount());
   for (quint32 attempt = 0; attempt < 100; ++attempt) {
-    const QByteArray path = QFile::encodeName(folder + first + QLatin1Char('.') + QString::number(second + attempt));
+    const QByteArray path = FileNameBytes(folder + first + QLatin1Char('.') + QString::number(second + attempt));
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
@@ -274,7 +273,7 @@ QString TfrmOptions::ScheduleFilePath() const { return TGlobeVar.FProgramFolder 
 // ---- Creation, OK, Default, exit ----------------------------------------------
 
 void TfrmOptions::FormCreate() {
-  if (QFileInfo::exists(SettingsFilePath())) {
+  if (FileExists(SettingsFilePath())) {
     LoadSettings();
   } else {
     // Deleting the settings file resets the options, not the schedule.
@@ -488,10 +487,10 @@ void TfrmOptions::LoadDefaults() {
   ShowSettings(DefaultSettings(), nullptr);
   // The two folders are made to exist, one level deep; failing that, the program folder.
   for (TsuiEdit* edit : {edOutputPath, edConvertOutputPath}) {
-    if (QDir(edit->text()).exists()) continue;
-    if (!QDir().mkdir(edit->text())) {
+    if (DirectoryExists(edit->text())) continue;
+    if (!CreateDir(edit->text())) {
       edit->setText(TGlobeVar.FProgramFolder);
-      QDir().mkdir(TGlobeVar.FProgramFolder);
+      CreateDir(TGlobeVar.FProgramFolder);
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "settings/SettingsFile.h"
 
+#include "platform/FileName.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -79,7 +80,10 @@ TSettingsValues valuesOf(const std::vector<std::optional<QByteArray>>& stored) {
     if (auto n = std::get_if<int V::*>(&k.Field)) v.*(*n) = number;
     if (auto b = std::get_if<bool V::*>(&k.Field)) v.*(*b) = number != 0;
     if (auto t = std::get_if<QString V::*>(&k.Field)) {
-      QString text = !value ? textOf(k.Missing) : k.Bytes ? textOfBytes(*value) : TIniFile::Text(*value);
+      QString text = !value     ? textOf(k.Missing)
+                     : k.Bytes  ? textOfBytes(*value)
+                     : k.Folder ? FileNameText(*value)
+                                : TIniFile::Text(*value);
       if (k.Folder) text = folderOf(text, k);
       v.*(*t) = text;
     }

@@ -58,7 +58,9 @@ struct TSettingKey {
   // Stored as two upper-case hexadecimal digits per byte of its text: UTF-8,
   // or the bytes read when the text is still the one they gave.
   bool Bytes = false;
-  // A folder: read with its final "/", and empty reads as missing.
+  // A folder: read with its final "/", and empty reads as missing; its text is
+  // FileNameText of the value's bytes, so it names the folder they name and
+  // writes back as them.
   bool Folder = false;
 };
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
 
@@ -15,6 +14,7 @@ extern "C" {
 }
 
 #include "engine/media/MediaError.h"
+#include "platform/FileName.h"
 
 namespace media {
 
@@ -31,7 +31,7 @@ FileError ReadOpenError(int err) {
   }
 }
 
-std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string NativePath(const QString& path) { return FileNameBytes(path).toStdString(); }
 
 namespace {
 constexpr int kIoBufferSize = 64 * 1024;

@@ -12,6 +12,7 @@ struct AVFormatContext;
 
 namespace media {
 
+// The bytes the system names the file by (FileNameBytes).
 std::string NativePath(const QString& path);
 
 // What reading a file may cost before it gives what it should: finding its

@@ -1,10 +1,9 @@
 // The WMA file control: the duration a WMA file's header gives.
-#include <QFileInfo>
-
 #include "controls/WMAFile.h"
 #include "engine/media/Analysis.h"
 #include "engine/media/MediaError.h"
 #include "engine/modules/ModuleExport.h"
+#include "platform/FileName.h"
 
 namespace {
 
@@ -13,7 +12,7 @@ class WMAFile final : public TWMAFile {
   int OpenForRead(const QString& FileName) override {
     durationMs_ = media::HeaderDurationMs(FileName);
     if (durationMs_ > 0) return media::feNone;
-    return QFileInfo::exists(FileName) ? media::feNotAudioFile : media::feNotFound;
+    return FileExists(FileName) ? media::feNotAudioFile : media::feNotFound;
   }
   void CloseFile() override { durationMs_ = 0; }
   int DurationMs() const override { return durationMs_; }

@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include "platform/FileName.h"
 #include "platform/System.h"
 
 namespace {
@@ -30,6 +31,9 @@ class RowDelegate : public QStyledItemDelegate {
     if (!edit) return QStyledItemDelegate::setModelData(editor, model, index);
     QString s = edit->text();
     QTreeWidgetItem* item = view_->topLevelItem(index.row());
+    // What refuses an edit's start refuses its end too: the row may have
+    // begun to play meanwhile. The edit is then cancelled.
+    if (item && view_->OnEditing && !view_->OnEditing(item)) return;
     if (item && view_->OnEdited) view_->OnEdited(item, s);
     model->setData(index, s, Qt::EditRole);
   }
@@ -106,9 +110,11 @@ TShellTreeView::TShellTreeView(QWidget* parent) : QTreeView(parent) {
   QItemSelectionModel* plain = selectionModel();
   setSelectionModel(new ChangingSelectionModel(model_, this));
   delete plain;
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { held_.clear(); });
 }
 
 QString TShellTreeView::Path() const {
+  if (!held_.isEmpty()) return held_;
   const QModelIndex i = currentIndex();
   if (!i.isValid()) return QString();
   return WithSlash(model_->filePath(i));
@@ -117,7 +123,22 @@ QString TShellTreeView::Path() const {
 bool TShellTreeView::setPath(const QString& path) {
   QString p = path;
   while (p.size() > 1 && p.endsWith(QLatin1Char('/'))) p.chop(1);
-  if (p.isEmpty() || !QFileInfo(p).isDir()) return false;
+  if (p.isEmpty()) return false;
+  if (ShownFileName(p) != p) {
+    // The model knows names only as text: a folder whose name is not is held
+    // as the tree's path, with no node selected, until another is selected.
+    if (!DirectoryExists(p)) return false;
+    const QString folder = WithSlash(p);
+    if (currentIndex().isValid()) {
+      setCurrentIndex(QModelIndex());
+      if (currentIndex().isValid()) return false;
+    } else if (folder != held_ && OnChanging && !OnChanging()) {
+      return false;
+    }
+    held_ = folder;
+    return true;
+  }
+  if (!QFileInfo(p).isDir()) return false;
   const QModelIndex i = model_->index(p);
   if (!i.isValid()) return false;
   for (QModelIndex up = i.parent(); up.isValid(); up = up.parent()) expand(up);

@@ -18,6 +18,8 @@ class TShellTreeView : public QTreeView {
   // The selected folder, ending with "/"; empty when none.
   QString Path() const;
   // Selects the folder; false when it does not exist or the change is refused.
+  // A folder whose name is not all text (FileNameText) is no node of the tree:
+  // the tree then selects nothing and its path is that folder until a node is selected.
   bool setPath(const QString& path);
   QFileSystemModel* Model() const { return model_; }
   // Asked before the selected folder changes, however it comes; false refuses the change.
@@ -25,13 +27,14 @@ class TShellTreeView : public QTreeView {
 
  private:
   QFileSystemModel* model_ = nullptr;
+  QString held_;  // the path of a folder the tree cannot show
 };
 
 // The play list: a report list whose captions can be edited in place.
 class TPlayListView : public QTreeWidget {
  public:
   explicit TPlayListView(QWidget* parent = nullptr);
-  std::function<bool(QTreeWidgetItem*)> OnEditing;           // false refuses the edit
+  std::function<bool(QTreeWidgetItem*)> OnEditing;           // false refuses the edit, asked at its start and end
   std::function<void(QTreeWidgetItem*, QString&)> OnEdited;  // S may be changed
   std::function<void(QTreeWidgetItem*, QStyleOptionViewItem&)> OnCustomDrawItem;
 

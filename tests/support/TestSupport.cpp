@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <ftw.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace testing_support {
@@ -202,6 +204,15 @@ QString ArtifactsFolder() {
   if (dir.isEmpty()) dir = QDir::tempPath() + QStringLiteral("/cantora-artifacts");
   QDir().mkpath(dir);
   return dir;
+}
+
+void RemoveFolder(const QByteArray& path) {
+  // Depth first, not following links: each entry goes before its folder.
+  const auto removeEntry = [](const char* entry, const struct stat*, int, FTW*) {
+    ::remove(entry);
+    return 0;
+  };
+  nftw(path.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 long PeakResidentKb() {

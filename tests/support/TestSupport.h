@@ -137,6 +137,10 @@ int SliderPositionUnder(const QSlider& slider, int x);
 // Folder where tests save pictures for a person to look at.
 QString ArtifactsFolder();
 
+// Removes the folder and all in it by the bytes of their names, which a
+// QTemporaryDir cannot do for a name that is not UTF-8.
+void RemoveFolder(const QByteArray& path);
+
 // What happens to the files of a folder while it lives, counted by file name
 // through the kernel's file events: opens, renames onto the name, and writes
 // into the file itself.

@@ -1,7 +1,8 @@
 // The player window on the real control modules: listing, sorting and row
 // states; playback into the private sound server; the equalizer; the volume and
 // mute mirror with the main window; rename, delete and mail; conversion with its
-// names, progress, cancel and close questions; a picture of the window.
+// names, progress, cancel, failures and close questions; files whose names are
+// not UTF-8; a picture of the window.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -135,6 +136,26 @@ class PlayerTest : public ::testing::Test {
   void Select(const QString& name) {
     ASSERT_NE(Item(name), nullptr) << name.toStdString();
     List()->setCurrentItem(Item(name));
+  }
+  // The caption's editor while a row is edited in place.
+  QLineEdit* Editor() const {
+    for (QLineEdit* e : List()->findChildren<QLineEdit*>())
+      if (e->isVisible()) return e;
+    return nullptr;
+  }
+  // Types the text into the caption's editor and accepts it with Enter.
+  void TypeAndEnter(const QString& typed) {
+    QLineEdit* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(typed);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    Pump(50);
+  }
+  void RenameInPlace(const QString& row, const QString& typed) {
+    Select(row);
+    frmPlayer->BeginRename();
+    TypeAndEnter(typed);
   }
   // Lists another folder and then the sound folder again, afresh.
   void Relist() {
@@ -635,14 +656,7 @@ TEST_F(PlayerTest, RenameKeepsTheExtensionDeleteAndMailWorkOnTheSelectedRow) {
   EXPECT_EQ(s, "plain.wav");
   Item("tune.wav")->setText(0, s);
   // Through the list's own editor.
-  Select("plain.wav");
-  frmPlayer->BeginRename();
-  auto* editor = List()->findChild<QLineEdit*>();
-  ASSERT_NE(editor, nullptr);
-  editor->setText(QStringLiteral("edited.ogg"));
-  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QApplication::sendEvent(editor, &enter);
-  Pump(50);
+  RenameInPlace("plain.wav", "edited.ogg");
   EXPECT_NE(Item("edited.wav"), nullptr);
   EXPECT_TRUE(QFileInfo::exists(folder + "edited.wav"));
   EXPECT_FALSE(QFileInfo::exists(folder + "plain.wav"));
@@ -686,18 +700,6 @@ TEST_F(PlayerTest, ARefusedRenameKeepsTheRowsNameAndDeleteRemovesOnlyItsFile) {
   QDir().mkpath(folder + "sub");
   ShowPlayer();
   QFile::remove(folder + "gone.wav");  // behind the list's back
-  auto renameInPlace = [&](const QString& row, const QString& typed) {
-    Select(row);
-    frmPlayer->BeginRename();
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : List()->findChildren<QLineEdit*>())
-      if (e->isVisible()) editor = e;
-    ASSERT_NE(editor, nullptr);
-    editor->setText(typed);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(editor, &enter);
-    Pump(50);
-  };
   const struct {
     const char* row;
     const char* typed;
@@ -707,15 +709,21 @@ TEST_F(PlayerTest, ARefusedRenameKeepsTheRowsNameAndDeleteRemovesOnlyItsFile) {
       {"a.wav", "b.mp3", "Cannot rename to b.wav: a file of that name exists."},
       {"a.wav", "sub/a", "Cannot rename to sub/a.wav: a file name cannot hold \"/\"."},
       {"a.wav", "a", ""},
+      // A name of nothing but the extension, which file browsers hide.
+      {"a.wav", "", "Cannot rename to .wav: a file name cannot be empty."},
+      {"a.wav", ".ogg", "Cannot rename to .wav: a file name cannot be empty."},
       {"gone.wav", "back", "Cannot rename to back.wav: "},
   };
   for (const auto& c : cases) {
     MessageBoxAnswerer answer;
-    renameInPlace(c.row, c.typed);
+    RenameInPlace(c.row, c.typed);
     EXPECT_NE(Item(c.row), nullptr) << c.typed << ": the row no longer reads " << c.row;
     if (*c.message) {
       ASSERT_EQ(answer.Texts().size(), 1) << c.typed;
-      EXPECT_TRUE(answer.Texts().first().startsWith(c.message)) << answer.Texts().first().toStdString();
+      const QString said = answer.Texts().first();
+      EXPECT_TRUE(said.startsWith(c.message)) << said.toStdString();
+      // The system's reason and ours end in one period.
+      EXPECT_TRUE(said.endsWith(QLatin1Char('.')) && !said.endsWith(QLatin1String(".."))) << said.toStdString();
     } else {
       EXPECT_EQ(answer.Texts(), QStringList{}) << c.typed;
     }
@@ -724,6 +732,7 @@ TEST_F(PlayerTest, ARefusedRenameKeepsTheRowsNameAndDeleteRemovesOnlyItsFile) {
   }
   EXPECT_EQ(Captions(), (QStringList{"a.wav", "b.wav", "gone.wav"}));
   EXPECT_FALSE(QFileInfo::exists(folder + "sub/a.wav"));
+  EXPECT_FALSE(QFileInfo::exists(folder + ".wav"));
 
   Select("a.wav");
   frmPlayer->DeleteSelectedFile();
@@ -1278,6 +1287,164 @@ TEST_F(ConvertTest, AnAnswerAboutAnEndedConversionLeavesTheNextOneAlone) {
     EXPECT_NE(Item(out), nullptr);
   }
 }
+// An edit begun before the row began to play or convert renames nothing when
+// it is accepted: the file the row plays or converts keeps its name.
+TEST_F(ConvertTest, AnEditAcceptedWhileItsRowPlaysOrConvertsRenamesNothing) {
+  CANTORA_REQUIRE_SOUND_SERVER();
+  MakeTone(folder + "a.wav", 5);
+  ShowPlayer();
+  for (const bool play : {true, false}) {
+    const char* what = play ? "playing" : "converting";
+    Select("a.wav");
+    frmPlayer->BeginRename();
+    ASSERT_NE(Editor(), nullptr) << what;
+    if (play) {
+      frmPlayer->btnPlay->click();
+      ASSERT_NE(frmPlayer->PlayingIndex(), -1);
+    } else {
+      frmPlayer->popMenuConvertPopup();
+      frmPlayer->muConvertClick(QStringLiteral("OGG"));
+      ASSERT_TRUE(frmPlayer->ConversionRunning());
+    }
+    {
+      MessageBoxAnswerer answer;
+      TypeAndEnter(QStringLiteral("renamed"));
+      EXPECT_EQ(answer.Texts(), QStringList{}) << what;
+    }
+    EXPECT_EQ(Editor(), nullptr) << what << ": the edit is still open";
+    EXPECT_NE(Item("a.wav"), nullptr) << what;
+    EXPECT_EQ(Item("renamed.wav"), nullptr) << what;
+    EXPECT_TRUE(QFileInfo::exists(folder + "a.wav")) << what;
+    EXPECT_FALSE(QFileInfo::exists(folder + "renamed.wav")) << what;
+    if (play)
+      frmPlayer->btnStopClick();
+    else
+      ASSERT_TRUE(WaitUntil([&] { return !frmPlayer->ConversionRunning(); }, 30000));
+  }
+}
+
+// ---- names that are not UTF-8 -------------------------------------------------------
+
+struct ByteNameCase {
+  const char* what;
+  QByteArray name;  // the file's name as the folder holds it
+  QString shown;    // its caption
+};
+void PrintTo(const ByteNameCase& c, std::ostream* os) { *os << c.what; }
+
+class ByteNameTest : public ConvertTest, public ::testing::WithParamInterface<ByteNameCase> {
+ protected:
+  void TearDown() override {
+    ConvertTest::TearDown();
+    testing_support::RemoveFolder(QFile::encodeName(folder));
+  }
+  QTreeWidgetItem* RowWhere(int column, const QString& text) const {
+    for (int i = 0; i < Count(); ++i)
+      if (List()->topLevelItem(i)->text(column) == text) return List()->topLevelItem(i);
+    return nullptr;
+  }
+};
+
+bool Exists(const QByteArray& path) {
+  struct stat st {};
+  return ::lstat(path.constData(), &st) == 0;
+}
+
+QByteArray Contents(const QByteArray& path) {
+  QByteArray bytes;
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "<cannot be opened>";
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  ::close(fd);
+  return bytes;
+}
+
+// A tone written by the ffmpeg program under a name of any bytes.
+void MakeToneAt(const QByteArray& path, double seconds) {
+  const QString made = QFileInfo(QFile::decodeName(path)).path() + QStringLiteral("/made.wav");
+  MakeTone(made, seconds);
+  ASSERT_EQ(::rename(QFile::encodeName(made).constData(), path.constData()), 0) << path.toStdString();
+}
+
+// The row's file is the file of the bytes the folder gave, and so for every
+// operation; its namesake, the file the name's replacement characters spell in
+// UTF-8, lies in the same folder and is never touched.
+TEST_P(ByteNameTest, EveryOperationReachesTheRowsFileAndNeverItsNamesake) {
+  CANTORA_REQUIRE_SOUND_SERVER();
+  const ByteNameCase& c = GetParam();
+  const QByteArray dir = QFile::encodeName(folder);
+  const QByteArray namesake = QString::fromUtf8(c.name).toUtf8();
+  ASSERT_NE(namesake, c.name);
+  MakeToneAt(dir + c.name, 3);
+  MakeToneAt(dir + namesake, 1);
+  const QByteArray namesakeBytes = Contents(dir + namesake);
+  MessageBoxAnswerer answer;
+  ShowPlayer();
+
+  // Listed with the file's own duration, the name readable.
+  ASSERT_EQ(Count(), 2);
+  QTreeWidgetItem* row = RowWhere(2, "00 : 00 : 03");
+  ASSERT_NE(row, nullptr) << "no row has the file's duration";
+  EXPECT_EQ(row->text(0), c.shown);
+  EXPECT_NE(RowWhere(2, "00 : 00 : 01"), nullptr);
+
+  // Played: the file's length, not the namesake's.
+  List()->setCurrentItem(row);
+  frmPlayer->btnPlayClick();
+  EXPECT_GT(frmPlayer->TotalSamples(), 2 * 44100);
+  frmPlayer->btnStopClick();
+
+  // Converted beside it, under the same bytes.
+  const QByteArray ogg = dir + c.name.chopped(4) + ".ogg";
+  List()->setCurrentItem(row);
+  frmPlayer->popMenuConvertPopup();
+  frmPlayer->muConvertClick(QStringLiteral("OGG"));
+  ASSERT_TRUE(WaitUntil([&] { return !frmPlayer->ConversionRunning(); }, 30000));
+  EXPECT_TRUE(Exists(ogg));
+  EXPECT_FALSE(Exists(dir + namesake.chopped(4) + ".ogg"));
+
+  // Mailed: the path arrives byte for byte.
+  {
+    testing_support::FakeMailer mailer;
+    List()->setCurrentItem(row);
+    frmPlayer->btnMail->click();
+    ASSERT_EQ(mailer.Uris().size(), 1);
+    const QString uri = mailer.Uris().first();
+    const qsizetype at = uri.indexOf(QLatin1String("attach="));
+    ASSERT_GE(at, 0) << uri.toStdString();
+    EXPECT_EQ(QByteArray::fromPercentEncoding(uri.mid(at + 7).section(QLatin1Char('&'), 0, 0).toLatin1()),
+              dir + c.name);
+  }
+
+  // The converted file renamed, the file itself deleted.
+  QTreeWidgetItem* converted = RowWhere(1, "OGG");
+  ASSERT_NE(converted, nullptr);
+  List()->setCurrentItem(converted);
+  frmPlayer->BeginRename();
+  TypeAndEnter(QStringLiteral("renamed"));
+  EXPECT_TRUE(Exists(dir + "renamed.ogg"));
+  EXPECT_FALSE(Exists(ogg));
+  List()->setCurrentItem(row);
+  frmPlayer->DeleteSelectedFile();
+  EXPECT_FALSE(Exists(dir + c.name));
+
+  EXPECT_EQ(Contents(dir + namesake), namesakeBytes);
+  EXPECT_EQ(answer.Texts(), QStringList{});
+  Relist();
+  QStringList listed = Captions();
+  listed.sort();
+  QStringList there{QString::fromUtf8(namesake), "renamed.ogg"};
+  there.sort();
+  EXPECT_EQ(listed, there);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ByteNameTest,
+    ::testing::Values(ByteNameCase{"a Latin-1 byte", "caf\xe9_latin1.wav", QStringLiteral("caf\uFFFD_latin1.wav")},
+                      ByteNameCase{"a lone continuation byte", "take\x80one.wav", QStringLiteral("take\uFFFDone.wav")},
+                      ByteNameCase{"a truncated sequence", "cut\xe2\x82.wav", QStringLiteral("cut\uFFFD\uFFFD.wav")}),
+    [](const auto& tested) { return testing_support::TestName(tested.param.what); });
 
 // ---- a picture on the X display ---------------------------------------------------------
 

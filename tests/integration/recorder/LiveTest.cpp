@@ -2,20 +2,24 @@
 // record lines and volumes as pactl sees them, recordings of a tone in each
 // format decoded by the ffmpeg program, a recorded row played to its end, the
 // failures a user must be told of (a file that cannot be made, the disk filling,
-// the folder moved, the sound server going away, a damaged settings file), the
+// the folder moved, the sound server going away, a damaged settings file),
+// folders named in the settings file in bytes that are not UTF-8, the
 // window without a sound server, and a picture of the window while it records.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -542,6 +546,17 @@ class LiveOptionsTest : public MainWindowFixture {
     MainWindowFixture::TearDown();
     fakes::Uninstall();
   }
+  // Shows the main window and records a tone for a second.
+  void RecordATone() {
+    frmMain->show();
+    ASSERT_TRUE(frmMain->Shown());
+    ToneFeed tone(1000);
+    auto blocks = CountBlocks();
+    frmMain->btnRecordClick();
+    ASSERT_TRUE(frmMain->Recording());
+    ASSERT_TRUE(WaitUntil([&] { return *blocks >= 5; }, 15000)) << *blocks << " blocks";
+    frmMain->btnStopClick();
+  }
 };
 
 TEST_F(LiveOptionsTest, RecordingAfterOkHasTheChosenOggFormat) {
@@ -607,14 +622,7 @@ TEST_F(LiveOptionsTest, SettingsFileWithAnIndexOutsideItsListStillRecords) {
     EXPECT_EQ(answer.Texts(), QStringList{"'' is not a valid integer value"});
   }
   QuietHotkeysAndSchedule();
-  frmMain->show();
-  ASSERT_TRUE(frmMain->Shown());
-  ToneFeed tone(1000);
-  auto blocks = CountBlocks();
-  frmMain->btnRecordClick();
-  ASSERT_TRUE(frmMain->Recording());
-  ASSERT_TRUE(WaitUntil([&] { return *blocks >= 5; }, 15000)) << *blocks << " blocks";
-  frmMain->btnStopClick();
+  ASSERT_NO_FATAL_FAILURE(RecordATone());
   const QString name = frmMain->RecordFileName();
   EXPECT_TRUE(name.startsWith(outputFolder)) << name.toStdString();
   EXPECT_EQ(Cell(0, 2), "Done");
@@ -624,6 +632,79 @@ TEST_F(LiveOptionsTest, SettingsFileWithAnIndexOutsideItsListStillRecords) {
                                     QStringLiteral("default=noprint_wrappers=1"), name});
   EXPECT_TRUE(probe.contains(QStringLiteral("sample_rate=44100"))) << probe.toStdString();
   EXPECT_GE(Decode(name).size(), std::size_t(44100 * 4 / 5));
+}
+
+// The names of a folder's entries, as its bytes give them, sorted.
+QByteArrayList FilesIn(const QByteArray& folder) {
+  QByteArrayList names;
+  if (DIR* d = ::opendir(folder.constData())) {
+    while (const dirent* e = ::readdir(d))
+      if (e->d_name[0] != '.') names << QByteArray(e->d_name);
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Folders the settings file names in bytes that are not UTF-8 are those very
+// folders, not the ones the same bytes spell read as Latin-1: recordings go
+// into the one, Folder opens it and the player lists it, conversions go into
+// the other, and the exit writes both back as the file held them.
+TEST_F(LiveOptionsTest, FoldersNamedInBytesThatAreNotUtf8AreThoseFolders) {
+  const QByteArray program = QFile::encodeName(programFolder.path());
+  const QByteArray out = program + "/o\xe9/", converted = program + "/c\xe9/";
+  const QByteArray outAsLatin1 = program + "/o\xc3\xa9/", convertedAsLatin1 = program + "/c\xc3\xa9/";
+  struct RemovedAtEnd {
+    QByteArrayList folders;
+    ~RemovedAtEnd() {
+      for (const QByteArray& f : folders) testing_support::RemoveFolder(f);
+    }
+  } removed{{out, converted}};
+  for (const QByteArray& f : {out, converted, outAsLatin1, convertedAsLatin1})
+    ASSERT_EQ(::mkdir(f.constData(), 0777), 0) << f.toStdString();
+  const QString ini = programFolder.path() + QStringLiteral("/MarbinCfg.ini");
+  {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[OutputPath]\nOutputPath=" + out + "\nConvertOutputPath=" + converted + "\nConvertSaveToAppointed=1\n");
+  }
+  MessageBoxAnswerer answer;
+  CreateForms();
+  QuietHotkeysAndSchedule();
+  ASSERT_NO_FATAL_FAILURE(RecordATone());
+  const QByteArrayList recorded = FilesIn(out);
+  ASSERT_EQ(recorded.size(), 1) << "recorded into " << FilesIn(outAsLatin1).join(' ').toStdString();
+  EXPECT_EQ(FilesIn(outAsLatin1), QByteArrayList{});
+
+  {
+    testing_support::FakeDesktopOpener desktop;
+    frmMain->btnFolderClick();
+    frmPlayer->btnFolderClick();
+    ASSERT_TRUE(WaitUntil([&] { return desktop.Opened().size() == 2; }, 10000)) << desktop.Opened().size();
+    const QStringList opened = desktop.Opened();
+    for (const QString& url : opened) {
+      EXPECT_TRUE(url.startsWith(QLatin1String("file:///"))) << url.toStdString();
+      EXPECT_EQ(QByteArray::fromPercentEncoding(url.mid(7).toLatin1()), out) << url.toStdString();
+    }
+  }
+
+  frmPlayer->show();
+  QTreeWidget* list = frmPlayer->lvPlayList;
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  list->setCurrentItem(list->topLevelItem(0));
+  frmPlayer->popMenuConvertPopup();
+  frmPlayer->muConvertClick(QStringLiteral("OGG"));
+  ASSERT_TRUE(WaitUntil([&] { return !frmPlayer->ConversionRunning(); }, 30000));
+  EXPECT_EQ(FilesIn(converted), QByteArrayList{recorded.first().chopped(4) + ".ogg"});
+  EXPECT_EQ(FilesIn(convertedAsLatin1), QByteArrayList{});
+  EXPECT_EQ(answer.Texts(), QStringList{});
+
+  DestroyForms();
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray after = f.readAll();
+  EXPECT_TRUE(after.contains("\nOutputPath=" + out + "\n")) << after.toStdString();
+  EXPECT_TRUE(after.contains("\nConvertOutputPath=" + converted + "\n")) << after.toStdString();
 }
 
 // Run with PULSE_SERVER naming no server.

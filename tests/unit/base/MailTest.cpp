@@ -77,6 +77,8 @@ TEST_F(MailFixture, RequestsBecomeOneMailtoUri) {
       // A recipient goes on without "SMTP:".
       {{"to=friend@example.org", "subject=S"}, 1, "mailto:friend@example.org?subject=S"},
       {{"to=a b?c"}, 1, "mailto:a%20b%3Fc"},
+      // A path goes byte for byte: the line-break rule is for the texts.
+      {{"attachment0=/rec/a\nb\rc.wav"}, 1, "mailto:?attach=%2Frec%2Fa%0Ab%0Dc.wav"},
       // Names without letter case; the first entry of a name counts.
       {{"SUBJECT=First", "subject=Second", "Attachment0=/a.wav"}, 1, "mailto:?subject=First&attach=%2Fa.wav"},
   };

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <ostream>
 
+#include "platform/FileName.h"
 #include "settings/SettingsFile.h"
 
 // Every key as "Name=value" in failure messages.
@@ -94,4 +95,36 @@ TEST_F(SettingsFileTest, MissingKeysReadAsTheDefaultsButTheMail) {
   defaults.Subject = QStringLiteral("Share with you");
   defaults.Body.clear();
   EXPECT_EQ(ReadSettingsFile(Path("none.ini")), defaults);
+}
+
+// A folder is the folder its bytes name, UTF-8 or not, mended with its final
+// "/", and a save writes those bytes back.
+TEST_F(SettingsFileTest, FoldersAreReadAndWrittenAsTheirBytes) {
+  const struct {
+    const char* what;
+    QByteArray stored, folder;
+  } cases[] = {
+      {"a Latin-1 byte", "/home/me/o\xe9/", "/home/me/o\xe9/"},
+      {"a Latin-1 byte and no final slash", "/home/me/o\xe9", "/home/me/o\xe9/"},
+      {"a truncated sequence", "/home/me/\xe2\x82/", "/home/me/\xe2\x82/"},
+      {"UTF-8", "/home/me/caf\xc3\xa9/", "/home/me/caf\xc3\xa9/"},
+  };
+  const QString path = Path("MarbinCfg.ini");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("[OutputPath]\nOutputPath=" + c.stored + "\nConvertOutputPath=" + c.stored + "\n");
+    }
+    const TSettingsValues v = ReadSettingsFile(path);
+    EXPECT_EQ(FileNameBytes(v.OutputPath), c.folder);
+    EXPECT_EQ(FileNameBytes(v.ConvertOutputPath), c.folder);
+    WriteSettingsFile(path, v);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    EXPECT_TRUE(saved.contains("\nOutputPath=" + c.folder + "\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("\nConvertOutputPath=" + c.folder + "\n")) << saved.toStdString();
+  }
 }
