@@ -72,20 +72,9 @@ void TfrmPlayer::ReadRecordedFiles() {
   FFileBeingRecorded = RecorderLink && RecorderLink->Recording() && !files.isEmpty() ? files.last() : QString();
 }
 
-int TfrmPlayer::DurationOf(const QString& Path, const QString& Format) {
-  if (Format == QLatin1String("WMA")) {
-    AWF->OpenForRead(Path);
-    const int ms = AWF->DurationMs();
-    AWF->CloseFile();
-    return ms;
-  }
-  AI->AnalyzeFile(Path);
-  return AI->DurationMs();
-}
-
 QTreeWidgetItem* TfrmPlayer::MakeRow(const QString& Name, const QString& Path, bool Recorded, std::int64_t Size) {
   const QString format = FormatOfFile(Path);
-  const int ms = DurationOf(Path, format);
+  const int ms = FileDurationMs(Path, *AI, *AWF);
   auto* item =
       new QTreeWidgetItem(QStringList{Name, format, Spaces(Recorded ? psRecorded : psIdle) + FormatDuration(ms),
                                       FormatFileSize(Size), QStringLiteral(" ")});

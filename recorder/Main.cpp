@@ -543,10 +543,15 @@ void TfrmMain::btnStopClick() {
     FRecording = false;
     FListChangeAllowed = true;
     StatusBar->setPanelText(0, QStringLiteral("Idle"));
-    StatusBar->setPanelText(1, FRecordFileName);
+    StatusBar->setPanelPath(1, FRecordFileName);
     StatusBar->setPanelText(2, FRecordFile->FormatText());
     const std::int64_t size = RecordFileSize();
-    if (QTreeWidgetItem* row = LastRow()) row->setText(4, FormatFileSize(size));
+    if (QTreeWidgetItem* row = LastRow()) {
+      row->setText(4, FormatFileSize(size));
+      // The time counted while it recorded gives way to the file's length, as the player lists it.
+      if (FInformation && FWmaFile)
+        row->setText(3, FormatDuration(FileDurationMs(FRecordFileName, *FInformation, *FWmaFile)));
+    }
     CloseRecordFileHandle();
     SetImageIndex(btnRecord, kRecordImage);
     btnRecord->setEnabled(true);

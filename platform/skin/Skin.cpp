@@ -416,7 +416,12 @@ void TStatusBar::setPanelPath(int i, const QString& path) {
   if (i < 0 || i >= PanelCount()) return;
   QLabel* panel = panels_[i];
   panel->ensurePolished();  // the theme's frame and padding take their share of the width
-  panel->setText(MinimizeName(path, panel->fontMetrics(), panel->contentsRect().width()));
+  // A framed panel keeps half an "x" between its frame and its text.
+  const QFontMetrics fm = panel->fontMetrics();
+  const int indent = panel->indent() >= 0      ? panel->indent()
+                     : panel->frameWidth() > 0 ? fm.horizontalAdvance('x') / 2
+                                               : 0;
+  panel->setText(MinimizeName(path, fm, panel->contentsRect().width() - 2 * panel->margin() - indent));
 }
 
 int TStatusBar::PanelWidth(int i) const {

@@ -264,7 +264,8 @@ class TStatusBar : public QFrame {
   int PanelCount() const { return int(panels_.size()); }
   QString PanelText(int i) const;
   void setPanelText(int i, const QString& text);
-  // A path shortened in the middle to the room the panel leaves its text.
+  // A path shortened in the middle to the room the panel leaves its text; the
+  // whole path where it fits.
   void setPanelPath(int i, const QString& path);
   int PanelWidth(int i) const;
 
