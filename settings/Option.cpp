@@ -88,6 +88,11 @@ bool folderTakesNewFile(const QString& folder) {
   return false;
 }
 
+// What could not be read, and what the start does without it.
+void showUnread(const std::exception& e, const char* without) {
+  ShowErrorMessage(QString::fromUtf8(e.what()) + QLatin1Char('\n') + QLatin1String(without));
+}
+
 void enable(bool on, std::initializer_list<QWidget*> widgets) {
   for (QWidget* w : widgets) w->setEnabled(on);
 }
@@ -272,7 +277,9 @@ void TfrmOptions::FormCreate() {
   if (QFileInfo::exists(SettingsFilePath())) {
     LoadSettings();
   } else {
+    // Deleting the settings file resets the options, not the schedule.
     LoadDefaults();
+    LoadDefaultScheduleFile();
     SaveSettings();
   }
   ApplySettings();
@@ -444,12 +451,37 @@ void TfrmOptions::SaveSettings() {
   const TSettingsValues values = SettingsOfControls();
   // The default schedule file travels with the settings; when it cannot be
   // written, the settings file stays as it was.
-  SaveScheduleFile(ScheduleFilePath());
-  WriteSettingsFile(SettingsFilePath(), values);
+  if (!FScheduleFileKept) SaveScheduleFile(ScheduleFilePath());
+  if (!FSettingsFileKept) WriteSettingsFile(SettingsFilePath(), values);
 }
 
 void TfrmOptions::LoadSettings() {
-  ShowSettings(ReadSettingsFile(SettingsFilePath()), [this] { LoadScheduleFile(ScheduleFilePath()); });
+  // Until the file has been read and shown whole, no save may write what the
+  // controls hold over the user's lines.
+  FSettingsFileKept = true;
+  TSettingsValues values;
+  bool read = false;
+  try {
+    values = ReadSettingsFile(SettingsFilePath());
+    read = true;
+  } catch (const std::exception& e) {
+    showUnread(e, "The default settings are used, and the file is left as it is.");
+    values = MissingSettings();
+  }
+  ShowSettings(values, [this] { LoadDefaultScheduleFile(); });
+  FSettingsFileKept = !read;
+}
+
+void TfrmOptions::LoadDefaultScheduleFile() {
+  // Until the file has been read whole, no save may write over its entries;
+  // the settings after it load all the same.
+  FScheduleFileKept = true;
+  try {
+    LoadScheduleFile(ScheduleFilePath());
+    FScheduleFileKept = false;
+  } catch (const std::exception& e) {
+    showUnread(e, "The schedule starts empty, and the file is left as it is.");
+  }
 }
 
 void TfrmOptions::LoadDefaults() {

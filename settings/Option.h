@@ -108,6 +108,9 @@ class TfrmOptions : public TForm, public Ui::TfrmOptions, public IOptionsLink {
   void BuildLayout();
   QString SettingsFilePath() const;
   QString ScheduleFilePath() const;
+  // The default schedule file into the list; what keeps it from being read
+  // is shown, and the start goes on without it.
+  void LoadDefaultScheduleFile();
   // The settings as the controls hold them, and back into the controls
   // section by section; ShowSchedule, when given, runs between the hotkeys and
   // the automatic stops.
@@ -126,6 +129,9 @@ class TfrmOptions : public TForm, public Ui::TfrmOptions, public IOptionsLink {
   bool FOkPressed = false;
   TScheduleList FWorkingSchedule;
   bool FDestroyed = false;
+  // The file could not be read, or not whole, at start: the saves of this run
+  // leave it as it is.
+  bool FSettingsFileKept = false, FScheduleFileKept = false;
 };
 
 extern TfrmOptions* frmOptions;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <tuple>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "platform/IniFile.h"
 
@@ -54,48 +57,120 @@ void setValue(TScheduleItem& Item, const TScheduleField& Field, int Value) {
       Field);
 }
 
-// Entries up to the last one with a key of its own are the file's and all
-// read; those past it only stand for defaults and fill up to the bound.
-int entriesToRead(const QStringList& keys, int number) {
-  int held = 0;
-  for (const QString& key : keys)
-    for (const TScheduleKey& k : kKeys) {
-      const QLatin1String name(k.Name);
-      if (!key.startsWith(name, Qt::CaseInsensitive)) continue;
-      const QStringView index = QStringView(key).sliced(name.size());
-      // The index in decimal without leading zeros, as the keys are written.
-      bool ok = !index.isEmpty() && (index.size() == 1 || index[0] != u'0');
-      for (QChar c : index) ok = ok && c >= u'0' && c <= u'9';
-      const int i = ok ? index.toInt(&ok) : 0;
-      if (ok && i < number) held = std::max(held, i + 1);
-    }
-  return number <= 0 ? 0 : std::max(held, std::min(number, MaxDefaultScheduleEntries));
+TScheduleItem defaultEntry() {
+  TScheduleItem e;
+  for (const TScheduleKey& k : kKeys) setValue(e, k.Field, k.Missing);
+  return e;
+}
+
+// The field and the index an entry's key names: the field's name in any
+// letter case, then the index in decimal without leading zeros, as the keys
+// are written.
+bool entryKey(QByteArrayView name, int& field, int& index) {
+  static const std::vector<QByteArray> lower = [] {
+    std::vector<QByteArray> names;
+    for (const TScheduleKey& k : kKeys) names.push_back(QByteArray(k.Name).toLower());
+    return names;
+  }();
+  constexpr qsizetype kLongest = 9 + 10;  // "DayOfWeek" and ten digits
+  QByteArray folded;
+  if (std::any_of(name.begin(), name.end(), [](char c) { return uchar(c) >= 0x80; })) {
+    if (name.size() > 8 * kLongest) return false;
+    const QString text = TIniFile::Text(name).toCaseFolded();
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x80; })) return false;
+    folded = text.toLatin1();
+    name = folded;
+  }
+  if (name.size() > kLongest) return false;
+  char key[kLongest];
+  for (qsizetype i = 0; i < name.size(); ++i) key[i] = name[i] >= 'A' && name[i] <= 'Z' ? char(name[i] + 32) : name[i];
+  const QByteArrayView k(key, name.size());
+  for (std::size_t f = 0; f < lower.size(); ++f) {
+    if (!k.startsWith(lower[f])) continue;
+    const QByteArrayView digits = k.sliced(lower[f].size());
+    if (digits.isEmpty() || (digits.size() > 1 && digits[0] == '0')) continue;
+    std::int64_t i = 0;
+    for (char c : digits) i = c >= '0' && c <= '9' && i <= INT32_MAX ? i * 10 + (c - '0') : INT64_MAX;
+    if (i > INT32_MAX) continue;
+    field = int(f);
+    index = int(i);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 TScheduleList ReadScheduleFile(const QString& FileName) {
   const TIniFile ini(FileName);
-  const int number = entriesToRead(ini.ReadSection(kSchedule), ini.ReadInteger(kSchedule, kNumber, 0));
-  TScheduleList entries(static_cast<std::size_t>(number));
-  for (int i = 0; i < number; ++i) {
-    const QString n = QString::number(i);
-    for (const TScheduleKey& k : kKeys)
-      setValue(entries[std::size_t(i)], k.Field, ini.ReadInteger(kSchedule, QLatin1String(k.Name) + n, k.Missing));
+  ini.RaiseReadError();
+  int number = 0;
+  if (const auto text = ini.ReadValues({{kSchedule, kNumber}}).front()) TIniFile::ParseInteger(*text, number);
+  if (number <= 0) return {};
+
+  // Every key line of an entry; sorted by entry, field and place in the
+  // file, so that each key's first line comes first.
+  struct Held {
+    std::uint32_t index, line;
+    std::int32_t value;
+    std::uint8_t field;
+  };
+  std::vector<Held> held;
+  std::uint32_t line = 0;
+  ini.ForEachKey(kSchedule, [&](QByteArrayView name, QByteArrayView value) {
+    ++line;
+    int field = 0, index = 0;
+    if (!entryKey(name, field, index) || index >= number) return;
+    int v = kKeys[field].Missing;
+    TIniFile::ParseInteger(value, v);
+    held.push_back({std::uint32_t(index), line, v, std::uint8_t(field)});
+  });
+  std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) {
+    return std::tie(a.index, a.field, a.line) < std::tie(b.index, b.field, b.line);
+  });
+  std::size_t keyed = 0;
+  for (std::size_t i = 0; i < held.size(); ++i) keyed += i == 0 || held[i].index != held[i - 1].index;
+
+  // The entries without keys of their own lie in the gaps and after the last
+  // keyed one; the first of them are added until the list holds the bound.
+  const std::size_t bound = MaxDefaultScheduleEntries;
+  std::size_t defaults = std::min(std::size_t(number) - keyed, keyed < bound ? bound - keyed : 0);
+  TScheduleList entries;
+  entries.reserve(keyed + defaults);
+  std::uint32_t next = 0;  // the lowest index not placed yet
+  auto fillTo = [&](std::uint32_t end) {
+    for (; defaults > 0 && next < end; ++next, --defaults) entries.push_back(defaultEntry());
+  };
+  for (auto it = held.begin(); it != held.end();) {
+    const std::uint32_t index = it->index;
+    fillTo(index);
+    TScheduleItem e = defaultEntry();
+    for (int last = -1; it != held.end() && it->index == index; ++it) {
+      if (it->field != last) setValue(e, kKeys[it->field].Field, it->value);
+      last = it->field;
+    }
+    entries.push_back(e);
+    next = index + 1;
   }
+  fillTo(std::uint32_t(number));
   return entries;
 }
 
 void WriteScheduleFile(const QString& FileName, const TScheduleList& Entries) {
-  TIniFile::Values values;
-  values.reserve(1 + Entries.size() * std::size(kKeys));
-  values.emplace_back(kNumber, QString::number(Entries.size()));
-  for (std::size_t i = 0; i < Entries.size(); ++i) {
-    const QString n = QString::number(i);
-    for (const TScheduleKey& k : kKeys)
-      values.emplace_back(QLatin1String(k.Name) + n, QString::number(valueOf(Entries[i], k.Field)));
-  }
+  QByteArray lines;
+  lines.reserve(16 + qsizetype(Entries.size()) * 150);
+  char number[16];
+  auto add = [&](const char* name, std::size_t index, bool indexed, std::int64_t value) {
+    lines += name;
+    if (indexed) lines.append(number, std::snprintf(number, sizeof number, "%zu", index));
+    lines += '=';
+    lines.append(number, std::snprintf(number, sizeof number, "%lld", static_cast<long long>(value)));
+    lines += '\n';
+  };
+  add("Number", 0, false, std::int64_t(Entries.size()));
+  for (std::size_t i = 0; i < Entries.size(); ++i)
+    for (const TScheduleKey& k : kKeys) add(k.Name, i, true, valueOf(Entries[i], k.Field));
   TIniFile file(FileName);
-  file.ReplaceSection(kSchedule, values);
+  file.ReplaceSectionLines(kSchedule, std::move(lines));
   file.UpdateFile();
 }

@@ -6,12 +6,15 @@
 
 #include "base/GlobeVar.h"
 
-// The most entries read beyond the last one that has a key of its own in the
-// file: those stand only for defaults, however many "Number" claims.
+// Entries below "Number" without a key of their own in the file stand only for
+// defaults: they are added only until the list holds this many, however many
+// "Number" claims. Every entry with a key of its own is read.
 inline constexpr int MaxDefaultScheduleEntries = 10000;
 
-// The file's entries in order, missing keys at their defaults; empty when the
-// file holds none (no file, no section, "Number" missing, no number, 0 or less).
+// The file's entries in the order of their indexes, missing keys at their
+// defaults; empty when the file holds none (no file, no section, "Number"
+// missing, no number, 0 or less). Time and memory follow the file's size. A
+// file that exists but cannot be read raises "Unable to read <path>: <why>".
 TScheduleList ReadScheduleFile(const QString& FileName);
 // Replaces the file's section "Schedule" with the entries; every other byte of
 // the file stays. A failed write raises "Unable to write to <path>".

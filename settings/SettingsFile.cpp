@@ -16,10 +16,15 @@ TSettingKey flag(S section, const char* name, bool V::*field, bool value) {
 TSettingKey text(S section, const char* name, QString V::*field, TSettingFallback missing, TSettingFallback value) {
   return {section, name, field, missing, value};
 }
-// The mail body: its text's UTF-8 bytes in hexadecimal.
+// The mail body: its text's bytes in hexadecimal.
 TSettingKey bytes(S section, const char* name, QString V::*field, TSettingFallback missing, TSettingFallback value) {
   TSettingKey k = text(section, name, field, missing, value);
   k.Bytes = true;
+  return k;
+}
+TSettingKey folder(S section, const char* name, QString V::*field, QString TGlobeVarState::*current) {
+  TSettingKey k = text(section, name, field, {0, "", current}, {0, "", current});
+  k.Folder = true;
   return k;
 }
 TSettingFallback fixed(const char* text) { return {0, text}; }
@@ -36,10 +41,9 @@ QString textOf(const TSettingFallback& f) { return f.Current ? TGlobeVar.*f.Curr
 QString hexOfBytes(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
 
 // Pairs of hex digits, either case; reading stops at the first pair that is none.
-QByteArray bytesOfHex(const QString& text) {
+QByteArray bytesOfHex(QByteArrayView text) {
   QByteArray bytes;
-  auto digit = [](QChar c) -> int {
-    const ushort u = c.unicode();
+  auto digit = [](char u) -> int {
     if (u >= '0' && u <= '9') return u - '0';
     if (u >= 'a' && u <= 'f') return u - 'a' + 10;
     if (u >= 'A' && u <= 'F') return u - 'A' + 10;
@@ -51,6 +55,36 @@ QByteArray bytesOfHex(const QString& text) {
     bytes.append(char(hi * 16 + lo));
   }
   return bytes;
+}
+
+// The body's bytes as text: UTF-8 when they are UTF-8, otherwise Latin-1.
+QString textOfBytes(QByteArrayView hex) { return TIniFile::Text(bytesOfHex(hex)); }
+
+// A folder ends with "/", which readers join names to; an empty one is the
+// key's missing value.
+QString folderOf(const QString& text, const TSettingKey& k) {
+  if (text.isEmpty()) return textOf(k.Missing);
+  return text.endsWith(QLatin1Char('/')) ? text : text + QLatin1Char('/');
+}
+
+// Each key from its stored value, or its missing one.
+TSettingsValues valuesOf(const std::vector<std::optional<QByteArray>>& stored) {
+  const std::vector<TSettingKey>& keys = SettingKeys();
+  TSettingsValues v;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const TSettingKey& k = keys[i];
+    const std::optional<QByteArray>& value = stored[i];
+    int number = k.Missing.Number;
+    if (value) TIniFile::ParseInteger(*value, number);
+    if (auto n = std::get_if<int V::*>(&k.Field)) v.*(*n) = number;
+    if (auto b = std::get_if<bool V::*>(&k.Field)) v.*(*b) = number != 0;
+    if (auto t = std::get_if<QString V::*>(&k.Field)) {
+      QString text = !value ? textOf(k.Missing) : k.Bytes ? textOfBytes(*value) : TIniFile::Text(*value);
+      if (k.Folder) text = folderOf(text, k);
+      v.*(*t) = text;
+    }
+  }
+  return v;
 }
 
 }  // namespace
@@ -91,14 +125,12 @@ const std::vector<TSettingKey>& SettingKeys() {
       // Shown in this order: when the file has both on, the time stop wins.
       flag(S::AutoStop, "VolumeStop", &V::VolumeStop, false),
       flag(S::AutoStop, "TimeStop", &V::TimeStop, false),
-      text(S::OutputPath, "OutputPath", &V::OutputPath, current(&TGlobeVarState::FOutputPath),
-           current(&TGlobeVarState::FOutputPath)),
+      folder(S::OutputPath, "OutputPath", &V::OutputPath, &TGlobeVarState::FOutputPath),
       text(S::OutputPath, "PreName", &V::PreName, fixed(""), fixed("")),
       text(S::OutputPath, "PosName", &V::PosName, fixed(""), fixed("")),
       flag(S::OutputPath, "UseDate", &V::UseDate, true),
       flag(S::OutputPath, "AddNew", &V::AddNew, true),
-      text(S::OutputPath, "ConvertOutputPath", &V::ConvertOutputPath, current(&TGlobeVarState::FConvertOutputPath),
-           current(&TGlobeVarState::FConvertOutputPath)),
+      folder(S::OutputPath, "ConvertOutputPath", &V::ConvertOutputPath, &TGlobeVarState::FConvertOutputPath),
       flag(S::OutputPath, "ConvertSaveToAppointed", &V::ConvertSaveToAppointed, false),
       flag(S::OutputPath, "ConvertAddNew", &V::ConvertAddNew, true),
       text(S::Mail, "Subject", &V::Subject, current(&TGlobeVarState::FMailSubject), fixed("Share")),
@@ -119,29 +151,36 @@ TSettingsValues DefaultSettings() {
 
 TSettingsValues ReadSettingsFile(const QString& FileName) {
   const TIniFile ini(FileName);
-  TSettingsValues v;
-  for (const TSettingKey& k : SettingKeys()) {
-    const QString& section = sectionName(k.Section);
-    const QString name = QLatin1String(k.Name);
-    if (auto n = std::get_if<int V::*>(&k.Field)) v.*(*n) = ini.ReadInteger(section, name, k.Missing.Number);
-    if (auto b = std::get_if<bool V::*>(&k.Field)) v.*(*b) = ini.ReadBool(section, name, k.Missing.Number != 0);
-    if (auto t = std::get_if<QString V::*>(&k.Field)) {
-      const QString value = ini.ReadString(section, name, textOf(k.Missing));
-      v.*(*t) = k.Bytes ? QString::fromUtf8(bytesOfHex(value)) : value;
-    }
-  }
-  return v;
+  ini.RaiseReadError();
+  std::vector<TIniFile::Key> names;
+  for (const TSettingKey& k : SettingKeys()) names.emplace_back(sectionName(k.Section), QLatin1String(k.Name));
+  return valuesOf(ini.ReadValues(names));
 }
+
+TSettingsValues MissingSettings() { return valuesOf(std::vector<std::optional<QByteArray>>(SettingKeys().size())); }
 
 void WriteSettingsFile(const QString& FileName, const TSettingsValues& Values) {
   TIniFile ini(FileName);
-  for (const TSettingKey& k : SettingKeys()) {
-    const QString& section = sectionName(k.Section);
-    const QString name = QLatin1String(k.Name);
-    if (auto n = std::get_if<int V::*>(&k.Field)) ini.WriteInteger(section, name, Values.*(*n));
-    if (auto b = std::get_if<bool V::*>(&k.Field)) ini.WriteBool(section, name, Values.*(*b));
-    if (auto t = std::get_if<QString V::*>(&k.Field))
-      ini.WriteString(section, name, k.Bytes ? hexOfBytes((Values.*(*t)).toUtf8()) : Values.*(*t));
+  const std::vector<TSettingKey>& keys = SettingKeys();
+  std::vector<TIniFile::Key> stored;
+  for (const TSettingKey& k : keys)
+    if (k.Bytes) stored.emplace_back(sectionName(k.Section), QLatin1String(k.Name));
+  const std::vector<std::optional<QByteArray>> before = ini.ReadValues(stored);
+  auto old = before.begin();
+  std::vector<TIniFile::Write> writes;
+  for (const TSettingKey& k : keys) {
+    QString value;
+    if (auto n = std::get_if<int V::*>(&k.Field)) value = QString::number(Values.*(*n));
+    if (auto b = std::get_if<bool V::*>(&k.Field)) value = Values.*(*b) ? QStringLiteral("1") : QStringLiteral("0");
+    if (auto t = std::get_if<QString V::*>(&k.Field)) value = Values.*(*t);
+    if (k.Bytes) {
+      // A text that is still what the file's bytes give keeps those bytes.
+      const QByteArray kept = *old ? bytesOfHex(**old) : QByteArray();
+      value = hexOfBytes(*old && TIniFile::Text(kept) == value ? kept : value.toUtf8());
+      ++old;
+    }
+    writes.push_back({sectionName(k.Section), QLatin1String(k.Name), value});
   }
+  ini.WriteStrings(writes);
   ini.UpdateFile();
 }

@@ -55,8 +55,11 @@ struct TSettingKey {
   TSettingField Field;
   TSettingFallback Missing;
   TSettingFallback Default;
-  // Stored as two upper-case hexadecimal digits per byte of its UTF-8 text.
+  // Stored as two upper-case hexadecimal digits per byte of its text: UTF-8,
+  // or the bytes read when the text is still the one they gave.
   bool Bytes = false;
+  // A folder: read with its final "/", and empty reads as missing.
+  bool Folder = false;
 };
 
 // Every key, in the order they are written.
@@ -64,8 +67,11 @@ const std::vector<TSettingKey>& SettingKeys();
 // The defaults, the two folders those of TGlobeVar now.
 TSettingsValues DefaultSettings();
 // One read of the file; a key that is missing or holds no number for its kind
-// takes its missing value. A missing file reads as one without keys.
+// takes its missing value. A missing file reads as one without keys; one that
+// exists but cannot be read raises "Unable to read <path>: <why>".
 TSettingsValues ReadSettingsFile(const QString& FileName);
+// What a file without keys reads as.
+TSettingsValues MissingSettings();
 // Every key in the table's order, in one replace of the file when a value
 // changed; every byte no key owns stays. A failed write raises "Unable to
 // write to <path>".

@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cctype>
+#include <cstdlib>
 
 namespace testing_support {
 
@@ -182,6 +183,29 @@ QString ArtifactsFolder() {
   if (dir.isEmpty()) dir = QDir::tempPath() + QStringLiteral("/cantora-artifacts");
   QDir().mkpath(dir);
   return dir;
+}
+
+long PeakResidentKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
+  return -1;
+}
+
+int RunAsNobody(const std::function<int()>& fn) {
+  if (geteuid() != 0) return fn();
+  // The effective ids, which the permission checks of every thread read; the
+  // real and saved ids stay root's, so the run takes them back after.
+  constexpr uid_t kNobody = 65534;
+  if (setegid(kNobody) != 0) return 99;
+  if (seteuid(kNobody) != 0) {
+    if (setegid(0) != 0) std::abort();
+    return 99;
+  }
+  const int code = fn();
+  if (seteuid(0) != 0 || setegid(0) != 0) std::abort();
+  return code;
 }
 
 FolderEvents::FolderEvents(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {

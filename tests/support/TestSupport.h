@@ -64,6 +64,14 @@ class FakeDesktopOpener {
   QByteArray oldPath_;
 };
 
+// Runs fn with the rights of user nobody (permissions are not checked for
+// root) and returns what it returns.
+int RunAsNobody(const std::function<int()>& fn);
+
+// The most memory the process has held resident, in kB (its own VmHWM, which
+// an exec starts anew).
+long PeakResidentKb();
+
 // A file written by the test runner's shell script helpers, or a command's output.
 QString RunCommand(const QString& program, const QStringList& args, int* exitCode = nullptr);
 

@@ -216,19 +216,4 @@ int KillWhenReported(QProcess& writer, int killAfter) {
   return last;
 }
 
-int RunAsNobody(const std::function<int()>& fn) {
-  if (geteuid() != 0) return fn();
-  // The effective ids, which the permission checks of every thread read; the
-  // real and saved ids stay root's, so the run takes them back after.
-  constexpr uid_t kNobody = 65534;
-  if (setegid(kNobody) != 0) return 99;
-  if (seteuid(kNobody) != 0) {
-    if (setegid(0) != 0) std::abort();
-    return 99;
-  }
-  const int code = fn();
-  if (seteuid(0) != 0 || setegid(0) != 0) std::abort();
-  return code;
-}
-
 }  // namespace media_test

@@ -12,6 +12,7 @@
 #include "controls/AudioFile.h"
 #include "controls/AudioInformation.h"
 #include "controls/WMAFile.h"
+#include "tests/support/TestSupport.h"
 
 class QProcess;
 
@@ -81,8 +82,6 @@ IoCount ProcessReads();
 // before it died.
 int KillWhenReported(QProcess& writer, int killAfter);
 
-// Runs fn with the rights of user nobody (permissions are not checked for
-// root) and returns what it returns.
-int RunAsNobody(const std::function<int()>& fn);
+using testing_support::RunAsNobody;
 
 }  // namespace media_test

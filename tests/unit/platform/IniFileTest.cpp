@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -120,6 +122,15 @@ TEST(IniFile, WritesKeepEveryByteTheyDoNotChange) {
     for (const Write& w : c.writes) ini.WriteString(w.section, w.key, QString::fromUtf8(w.value));
     ini.UpdateFile();
     EXPECT_EQ(readAll(path), c.saved.toStdString());
+    // The same writes in one call make the same file.
+    QFile::remove(path);
+    if (!c.file.isEmpty()) writeAll(path, c.file);
+    std::vector<TIniFile::Write> all;
+    for (const Write& w : c.writes) all.push_back({w.section, w.key, QString::fromUtf8(w.value)});
+    TIniFile once(path);
+    once.WriteStrings(all);
+    once.UpdateFile();
+    EXPECT_EQ(readAll(path), c.saved.toStdString());
     // What was written reads back from the file exactly as given.
     const TIniFile again(path);
     for (const Write& w : c.writes)
@@ -143,9 +154,19 @@ TEST(IniFile, ReadsValuesAsTheProfileFunctionsDo) {
       {"S", "nul", QString::fromLatin1("a\0b", 3)}, {"S", "c", QStringLiteral("?")},
       {"S", "eq", QStringLiteral("a=b")},           {"S", "latin", QStringLiteral("Grüß")},
       {"S", "utf8", QStringLiteral("Grüß")},        {"S", "top", QStringLiteral("?")},
-      {"T", "tab", QStringLiteral("x y")},          {"T", "long", QString(TIniFile::MaxValueLength, QLatin1Char('x'))},
+      {"T", "tab", QStringLiteral("x y")},          {"T", "long", QString(3000, QLatin1Char('x'))},
   };
-  for (const Case& c : cases) EXPECT_EQ(ini.ReadString(c.section, c.key, "?"), c.value) << c.section << "." << c.key;
+  std::vector<TIniFile::Key> keys;
+  for (const Case& c : cases) {
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "?").toStdString(), c.value.toStdString()) << c.section << "." << c.key;
+    keys.emplace_back(c.section, c.key);
+  }
+  // All of them in one pass: the value's bytes as the file holds them.
+  const auto values = ini.ReadValues(keys);
+  ASSERT_EQ(values.size(), std::size(cases));
+  for (std::size_t i = 0; i < values.size(); ++i)
+    EXPECT_EQ(values[i] ? TIniFile::Text(*values[i]).toStdString() : "?", cases[i].value.toStdString()) << i;
+  EXPECT_EQ(values[5].value_or(""), "Gr\xFC\xDF");  // "latin"
   EXPECT_EQ(ini.ReadSection("S"), (QStringList{"Foo", "k", "k", "nul", "eq", "latin", "utf8"}));
 }
 
@@ -244,6 +265,84 @@ TEST(IniFile, AFailedWriteSaysWhereAndKeepsTheFile) {
   TIniFile two(kept);
   EXPECT_THROW(two.WriteString("A", "k", "1\n[B]"), Exception);
   EXPECT_EQ(readAll(kept), "[A]\nk=1\n");
+}
+
+struct stat statOf(const QString& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+  return st;
+}
+
+void expectUnableToWrite(TIniFile& ini) {
+  try {
+    ini.UpdateFile();
+    ADD_FAILURE() << "the write should fail";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Unable to write to ") + ini.FileName());
+  }
+}
+
+// Only a regular file is read, and opening one never waits for a writer: a
+// fifo, a device or a folder in its place reads as empty and is never
+// written over.
+TEST(IniFile, OnlyARegularFileIsReadAndNothingElseIsReplaced) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* what;
+    std::function<bool(const QString&)> make;
+  };
+  const Case cases[] = {
+      {"fifo", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; }},
+      {"link_to_dev_zero", [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); }},
+      {"folder", [](const QString& p) { return QDir().mkdir(p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = dir.filePath(QLatin1String(c.what));
+    ASSERT_TRUE(c.make(path));
+    const struct stat before = statOf(path);
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("A"), QStringLiteral("k"), 7), 7);
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("A")));
+    ini.WriteInteger(QStringLiteral("A"), QStringLiteral("k"), 1);
+    expectUnableToWrite(ini);
+    const struct stat after = statOf(path);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 3);
+}
+
+// The file's own permissions decide, as they would for a write into the file
+// itself: a file the user may not write is not replaced, although its folder
+// takes new files; one the user may not read reads as empty and stays too.
+TEST(IniFile, AFileTheUserMayNotWriteOrReadIsLeftAsItIs) {
+  QTemporaryDir dir;
+  QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));  // a folder open to everyone
+  const QString locked = dir.filePath(QStringLiteral("locked.ini")),
+                hidden = dir.filePath(QStringLiteral("hidden.ini"));
+  writeAll(locked, "[A]\nk=1\n");
+  writeAll(hidden, "[A]\nk=1\n");
+  QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  QFile::setPermissions(hidden, QFileDevice::Permissions());
+  const ino_t lockedNode = statOf(locked).st_ino, hiddenNode = statOf(hidden).st_ino;
+  EXPECT_EQ(testing_support::RunAsNobody([&] {
+              TIniFile mayRead(locked);
+              EXPECT_EQ(mayRead.ReadInteger(QStringLiteral("A"), QStringLiteral("k"), 0), 1);
+              mayRead.WriteInteger(QStringLiteral("A"), QStringLiteral("k"), 2);
+              expectUnableToWrite(mayRead);
+              TIniFile mayNotRead(hidden);
+              EXPECT_EQ(mayNotRead.ReadInteger(QStringLiteral("A"), QStringLiteral("k"), 0), 0);
+              mayNotRead.WriteInteger(QStringLiteral("A"), QStringLiteral("k"), 2);
+              expectUnableToWrite(mayNotRead);
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(readAll(locked), "[A]\nk=1\n");
+  EXPECT_EQ(readAll(hidden), "[A]\nk=1\n");
+  EXPECT_EQ(statOf(locked).st_ino, lockedNode);
+  EXPECT_EQ(statOf(hidden).st_ino, hiddenNode);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The options dialog, its settings file and what it applies to TGlobeVar.
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
@@ -99,10 +101,9 @@ void changeEverything(QWidget* w) {
 }  // namespace
 
 TEST_F(OptionsFixture, FirstStartWritesTheDefaultsAndAppliesThem) {
-  WriteAll(ScheduleFile(), "[Schedule]\nNumber=1\nUse0=1\n");
   OpenDialog();
   EXPECT_EQ(ReadAll(SettingsFile()), defaultsFile(folder_));
-  // The default schedule file is written anew, without entries.
+  // The default schedule file is written too, without entries.
   EXPECT_EQ(TIniFile(ScheduleFile()).ReadSection(QStringLiteral("Schedule")), QStringList{QStringLiteral("Number")});
   EXPECT_EQ(TIniFile(ScheduleFile()).ReadInteger(QStringLiteral("Schedule"), QStringLiteral("Number"), -1), 0);
 
@@ -290,16 +291,82 @@ TEST_F(OptionsFixture, BodyBytesReadInEitherCaseAndLineBreaksBecomeCrLf) {
       {"410A42", "A\nB", "410D0A42"},
       {"410D0A0D0A42", "A\n\nB", "410D0A0D0A42"},
       {"", "", ""},
+      // Bytes that are no UTF-8 read as Latin-1, and keep their bytes.
+      {"48E40D0A4772FCDF", "Hä\nGrüß", "48E40D0A4772FCDF"},
+      {"48e40d0a4772fcdf", "Hä\nGrüß", "48E40D0A4772FCDF"},
+      {"48C3A40D0A4772C3BCC39F", "Hä\nGrüß", "48C3A40D0A4772C3BCC39F"},
+      {"E40D", "ä\n", "C3A40D0A"},  // the text changed, so it is written anew
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     WriteAll(SettingsFile(), QByteArray("[Mail]\nBody=") + c.stored + "\n");
     TfrmOptions& d = OpenDialog();
-    EXPECT_EQ(d.memoBody->toPlainText(), QString::fromLatin1(c.memo));
+    EXPECT_EQ(d.memoBody->toPlainText(), QString::fromUtf8(c.memo));
     d.SaveSettings();
     EXPECT_EQ(TIniFile(SettingsFile()).ReadString(QStringLiteral("Mail"), QStringLiteral("Body"), QStringLiteral("?")),
               QString::fromLatin1(c.saved));
     CloseDialog();
+  }
+}
+
+// A body in the file's own bytes, not UTF-8, shows as the Latin-1 text it is,
+// and a start and exit that change nothing leave its line as it was.
+TEST_F(OptionsFixture, ABodyInBytesThatAreNoUtf8ShowsRightAndStaysAsItWas) {
+  QByteArray file = defaultsFile(folder_);
+  file.replace("Body=48692C\n", "Body=48E40D0A4772FCDF\n");
+  WriteAll(SettingsFile(), file);
+  TfrmOptions& d = OpenDialog();
+  EXPECT_EQ(d.memoBody->toPlainText(), QStringLiteral("Hä\nGrüß"));
+  EXPECT_EQ(TGlobeVar.FMailBody, QStringLiteral("Hä\r\nGrüß"));
+  CloseDialog();
+  EXPECT_EQ(ReadAll(SettingsFile()).toStdString(), file.toStdString());
+}
+
+TEST_F(OptionsFixture, ALongBodyComesBackWhole) {
+  QString body;
+  for (int line = 0; body.toUtf8().size() < 5000; ++line) body += QStringLiteral("Grüße, Zeile %1.\n").arg(line);
+  body.chop(1);
+  ASSERT_GE(body.toUtf8().size(), 5000);
+  TfrmOptions& d = OpenDialog();
+  d.Show();
+  d.memoBody->setPlainText(body);
+  d.btnOptionOk->click();
+  CloseDialog();
+  TfrmOptions& again = OpenDialog();
+  EXPECT_EQ(again.memoBody->toPlainText().toStdString(), body.toStdString());
+  EXPECT_EQ(TGlobeVar.FMailBody.toStdString(),
+            QString(body).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString());
+}
+
+// A folder read from the file ends with "/"; an empty one is the program folder.
+TEST_F(OptionsFixture, BothFolderKeysAreMendedOnLoad) {
+  struct Case {
+    const char* what;
+    const char* stored;
+    QString folder;
+  };
+  const Case cases[] = {
+      {"empty", "", folder_},
+      {"blanks only", "   ", folder_},
+      {"without its final slash", "/home/me/rec", QStringLiteral("/home/me/rec/")},
+      {"with its final slash", "/home/me/rec/", QStringLiteral("/home/me/rec/")},
+      {"the root", "/", QStringLiteral("/")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QByteArray file = defaultsFile(folder_);
+    file.replace("OutputPath=" + folder_.toUtf8() + '\n', QByteArray("OutputPath=") + c.stored + '\n');
+    WriteAll(SettingsFile(), file);
+    TfrmOptions& d = OpenDialog();
+    EXPECT_EQ(d.edOutputPath->text(), c.folder);
+    EXPECT_EQ(d.edConvertOutputPath->text(), c.folder);
+    EXPECT_EQ(TGlobeVar.FOutputPath, c.folder);
+    EXPECT_EQ(TGlobeVar.FConvertOutputPath, c.folder);
+    CloseDialog();
+    // The next save stores the mended folders.
+    const TIniFile saved(SettingsFile());
+    EXPECT_EQ(saved.ReadString(QStringLiteral("OutputPath"), QStringLiteral("OutputPath"), QString()), c.folder);
+    EXPECT_EQ(saved.ReadString(QStringLiteral("OutputPath"), QStringLiteral("ConvertOutputPath"), QString()), c.folder);
   }
 }
 
@@ -592,4 +659,170 @@ TEST_F(OptionsFixture, AFailedWriteIsShownAndTheDialogStaysOpen) {
   answerer.Clear();
   CloseDialog();  // the save at exit fails the same way and is shown
   EXPECT_EQ(answerer.Texts(), QStringList{QStringLiteral("Unable to write to ") + SettingsFile()});
+}
+
+// Deleting the settings file resets the options, not the schedule.
+TEST_F(OptionsFixture, FirstStartReadsTheScheduleFileItFinds) {
+  const QByteArray schedule =
+      "[Schedule]\nNumber=1\nUse0=1\nStartH0=7\nStartM0=30\nStartS0=0\nStopH0=8\nStopM0=0\nStopS0=0\n"
+      "Day0=0\nMonth0=0\nYear0=0\nDayOfWeek0=1\n";
+  WriteAll(ScheduleFile(), schedule);
+  TfrmOptions& d = OpenDialog();
+  EXPECT_EQ(ReadAll(SettingsFile()), defaultsFile(folder_));
+  ASSERT_EQ(d.WorkingSchedule().size(), 1u);
+  ASSERT_EQ(TGlobeVar.FSchedules.size(), 1u);
+  EXPECT_EQ(TGlobeVar.FSchedules[0].StartM, 30);
+  EXPECT_EQ(ReadAll(ScheduleFile()).toStdString(), schedule.toStdString());
+  CloseDialog();
+  EXPECT_EQ(ReadAll(ScheduleFile()).toStdString(), schedule.toStdString());
+}
+
+namespace {
+
+struct stat statOf(const QString& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+  return st;
+}
+
+// What a start must leave alone, as it was before the start.
+class Untouched {
+ public:
+  explicit Untouched(const QString& path) : path_(path), before_(statOf(path)), bytes_(readIfFile(path)) {}
+  void Check() const {
+    const struct stat after = statOf(path_);
+    EXPECT_EQ(after.st_ino, before_.st_ino) << path_.toStdString();
+    EXPECT_EQ(after.st_mode, before_.st_mode) << path_.toStdString();
+    EXPECT_EQ(after.st_size, before_.st_size) << path_.toStdString();
+    EXPECT_EQ(readIfFile(path_).toStdString(), bytes_.toStdString());
+  }
+
+ private:
+  // Only a regular file is read: a fifo would wait for a writer.
+  static QByteArray readIfFile(const QString& file) {
+    QFile f(file);
+    return QFileInfo(file).isFile() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  QString path_;
+  struct stat before_;
+  QByteArray bytes_;
+};
+
+}  // namespace
+
+// A settings or schedule file that exists but cannot be read (no permission,
+// a fifo, a device, a folder) is said once, at start; the program starts
+// without what it holds, and no save writes over it. A schedule file that
+// cannot be read costs none of the settings, and they stay as they were.
+TEST_F(OptionsFixture, AFileThatCannotBeReadIsSaidAtStartAndLeftAsItIs) {
+  struct Case {
+    const char* what;
+    bool settings;  // which of the two files it is
+    std::function<bool(const QString&)> make;
+    const char* why;
+    bool asUser = false;
+  };
+  auto mayNotRead = [this](const QString& p) {
+    WriteAll(p, "[OutputFormat]\nWavFreq=6\n[Schedule]\nNumber=1\n");
+    return QFile::setPermissions(p, QFileDevice::Permissions());
+  };
+  auto folder = [](const QString& p) { return QDir().mkdir(p); };
+  auto fifo = [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0666) == 0; };
+  auto zero = [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); };
+  const Case cases[] = {
+      {"settings file the user may not read", true, mayNotRead, "Permission denied", true},
+      {"settings file that is a folder", true, folder, "not a regular file"},
+      {"settings file that is a link to /dev/zero", true, zero, "not a regular file"},
+      {"settings file that is a fifo", true, fifo, "not a regular file"},
+      {"schedule file the user may not read", false, mayNotRead, "Permission denied", true},
+      {"schedule file that is a link to /dev/zero", false, zero, "not a regular file"},
+      {"schedule file that is a fifo", false, fifo, "not a regular file"},
+  };
+  // The user's settings, every key in the file.
+  TSettingsValues mine = DefaultSettings();
+  mine.WavFreq = 6;
+  mine.Subject = QStringLiteral("Hello");
+  QFile::setPermissions(folder_, QFileDevice::Permissions(0x7777));  // open to the unprivileged user
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const QString& f : {SettingsFile(), ScheduleFile()}) {
+      QFile::remove(f);
+      QDir(f).removeRecursively();
+    }
+    const QString path = c.settings ? SettingsFile() : ScheduleFile();
+    ASSERT_TRUE(c.make(path));
+    if (!c.settings) {
+      WriteSettingsFile(SettingsFile(), mine);
+      QFile::setPermissions(SettingsFile(), QFileDevice::Permissions(0x6666));
+    }
+    const Untouched thing(path);
+    std::optional<Untouched> settings;
+    if (!c.settings) settings.emplace(SettingsFile());
+    GlobeVarInitialize();
+    TGlobeVar.FProgramFolder = TGlobeVar.FOutputPath = TGlobeVar.FConvertOutputPath = folder_;
+    auto startAndExit = [&] {
+      MessageBoxAnswerer answerer;
+      TfrmOptions& d = OpenDialog();
+      ASSERT_EQ(answerer.Texts().size(), 1) << answerer.Texts().join(QLatin1Char('|')).toStdString();
+      EXPECT_TRUE(
+          answerer.Texts()[0].startsWith(QStringLiteral("Unable to read %1: %2\n").arg(path, QLatin1String(c.why))))
+          << answerer.Texts()[0].toStdString();
+      // It started: the settings applied, from the file or its defaults.
+      EXPECT_EQ(TGlobeVar.FWavFreq, c.settings ? 44100 : 48000);
+      EXPECT_EQ(TGlobeVar.FMailSubject, c.settings ? QStringLiteral("Share with you") : QStringLiteral("Hello"));
+      EXPECT_TRUE(d.WorkingSchedule().empty());
+      // Neither OK nor the exit writes over it.
+      d.Show();
+      d.btnOptionOk->click();
+      CloseDialog();
+      EXPECT_EQ(answerer.Texts().size(), 1) << answerer.Texts().join(QLatin1Char('|')).toStdString();
+    };
+    if (c.asUser) {
+      EXPECT_EQ(testing_support::RunAsNobody([&] {
+                  startAndExit();
+                  CloseDialog();
+                  return 0;
+                }),
+                0);
+    } else {
+      startAndExit();
+    }
+    CloseDialog();
+    thing.Check();
+    if (settings) settings->Check();
+  }
+}
+
+// A file whose own permissions forbid writing is not replaced, although its
+// folder takes new files: the save says so, as for a folder that takes none.
+TEST_F(OptionsFixture, AFileTheUserMayNotWriteIsNotReplaced) {
+  struct Case {
+    const char* what;
+    QString path;
+  };
+  const Case cases[] = {{"the settings file", SettingsFile()}, {"the schedule file", ScheduleFile()}};
+  QFile::setPermissions(folder_, QFileDevice::Permissions(0x7777));  // open to the unprivileged user
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Files that the next save changes: keys are missing in both.
+    WriteAll(SettingsFile(), "[OutputFormat]\nWavFreq=6\n");
+    WriteAll(ScheduleFile(), "[Schedule]\nNumber=1\nUse0=1\n");
+    QFile::setPermissions(SettingsFile(), QFileDevice::Permissions(0x6666));
+    QFile::setPermissions(ScheduleFile(), QFileDevice::Permissions(0x6666));
+    QFile::setPermissions(c.path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const Untouched locked(c.path);
+    EXPECT_EQ(testing_support::RunAsNobody([&] {
+                MessageBoxAnswerer answerer;
+                OpenDialog();
+                EXPECT_EQ(answerer.Texts(), QStringList());
+                EXPECT_EQ(TGlobeVar.FWavFreq, 48000);
+                EXPECT_EQ(TGlobeVar.FSchedules.size(), 1u);
+                CloseDialog();
+                EXPECT_EQ(answerer.Texts(), QStringList{QStringLiteral("Unable to write to ") + c.path});
+                return 0;
+              }),
+              0);
+    locked.Check();
+  }
 }

@@ -1,4 +1,6 @@
 // The schedule page of the options dialog, schedule files and the entry editor.
+#include <sys/stat.h>
+
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -9,10 +11,12 @@
 
 #include "OptionsFixture.h"
 #include "base/ScheduleCheck.h"
+#include "platform/Exception.h"
 #include "platform/IniFile.h"
 #include "platform/skin/UpDown.h"
 #include "settings/ScheduleFile.h"
 #include "settings/ScheduleText.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -155,6 +159,23 @@ TEST_F(ScheduleFixture, AFileWithoutEntriesChangesNothing) {
   EXPECT_EQ(rows(d), shown);
 }
 
+// A file that is there but cannot be read is no file without entries: the
+// load says why, and the list stays as it was.
+TEST_F(ScheduleFixture, LoadingAFileThatCannotBeReadSaysSoAndChangesNothing) {
+  TfrmOptions& d = DialogWithEntries();
+  const QStringList shown = rows(d);
+  const QString fifo = folder_ + QStringLiteral("fifo.cqs");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+  try {
+    d.LoadScheduleFile(fifo);
+    ADD_FAILURE() << "the load should fail";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Unable to read %1: not a regular file").arg(fifo));
+  }
+  EXPECT_EQ(rows(d), shown);
+  EXPECT_EQ(d.WorkingSchedule().size(), 4u);
+}
+
 TEST_F(ScheduleFixture, AHugeNumberLoadsOnlyUpToTheBound) {
   WriteAll(CqsFile(), "[Schedule]\nNumber=2147483647\nStartH0=5\n");
   TfrmOptions& d = OpenDialog();
@@ -168,8 +189,9 @@ TEST_F(ScheduleFixture, AHugeNumberLoadsOnlyUpToTheBound) {
   EXPECT_EQ(d.WorkingSchedule().back().Year, 2004);
 }
 
-// Entries up to the last one with a key of its own are the file's; the ones
-// after it stand only for defaults and fill up to the bound, no further.
+// Every entry with a key of its own is the file's and is read, in the order
+// of the indexes; the ones that only stand for defaults, in the gaps as after
+// the last key, are added only until the list holds the bound.
 TEST_F(ScheduleFixture, NoEntryTheFileHoldsIsLost) {
   QByteArray many = "Number=10005\n";
   for (int i = 0; i < 10005; ++i) many += "StartH" + QByteArray::number(i) + '=' + QByteArray::number(i % 24) + '\n';
@@ -184,10 +206,14 @@ TEST_F(ScheduleFixture, NoEntryTheFileHoldsIsLost) {
       {"Number 2 with the first entry's keys only", "Number=2\nStartH0=5\n", 2, 1, 0},
       {"10,005 entries of the file's own", many, 10005, 10004, 10004 % 24},
       {"a lying Number with three entries", "Number=2147483647\nUse0=1\nStartH1=2\nDayOfWeek2=3\n", 10000, 1, 2},
-      {"an entry past the bound", "Number=2147483647\nStartH15000=7\n", 15001, 15000, 7},
+      {"an entry past the bound comes last", "Number=2147483647\nStartH15000=7\n", 10000, 9999, 7},
+      {"a gap of a million", "Number=2000000000\nUse0=1\nStartH0=7\nUse1000000=0\nStartH1000000=9\n", 10000, 9999, 9},
+      {"entries in any order in the file", "Number=2147483647\nStartH90000=3\nStartH5=1\nStartH40000=2\n", 10000, 9998,
+       2},
+      {"the first line of a key wins", "Number=1\nStartH0=4\nstarth0=5\n", 1, 0, 4},
       {"a key past Number is no entry", "Number=5\nStartH20000=7\n", 5, 4, 0},
       {"an index with a leading zero is no entry", "Number=20000\nStartH012000=7\n", 10000, 9999, 0},
-      {"key names in any case", "Number=2147483647\nstarth12000=7\n", 12001, 12000, 7},
+      {"key names in any case", "Number=2147483647\nstarth12000=7\n", 10000, 9999, 7},
   };
   TfrmOptions& d = OpenDialog();
   for (const Case& c : cases) {
@@ -198,12 +224,59 @@ TEST_F(ScheduleFixture, NoEntryTheFileHoldsIsLost) {
     EXPECT_EQ(d.listSchedule->topLevelItemCount(), int(c.entries));
     EXPECT_EQ(d.WorkingSchedule()[c.probe].StartH, c.startH);
     EXPECT_EQ(d.WorkingSchedule().back().Year, c.keys.contains("Year") ? 0 : 2004);
-    // Saved back whole.
+    // Saved back as loaded.
     d.SaveScheduleFile(CqsFile());
     const TIniFile saved(CqsFile());
     EXPECT_EQ(saved.ReadInteger(QStringLiteral("Schedule"), QStringLiteral("Number"), 0), int(c.entries));
     EXPECT_EQ(saved.ReadInteger(QStringLiteral("Schedule"), QStringLiteral("StartH%1").arg(c.probe), -1), c.startH);
   }
+}
+
+// Seventy bytes that claim two billion entries: the two with keys of their
+// own, and defaults between them only up to the bound.
+TEST_F(ScheduleFixture, ASparseFileLoadsItsEntriesAndNoMillionOfDefaults) {
+  const QByteArray file = "[Schedule]\nNumber=2000000000\nUse0=1\nStartH0=7\nUse1000000=0\n";
+  WriteAll(CqsFile(), file);
+  TfrmOptions& d = OpenDialog();
+  d.LoadScheduleFile(CqsFile());
+  const TScheduleList& list = d.WorkingSchedule();
+  ASSERT_EQ(list.size(), std::size_t(TfrmOptions::MaxScheduleEntries));
+  EXPECT_EQ(entries({list.front()}), QStringList{"1 7:0:0-0:0:0 d1 m1 y2004 w1"});
+  EXPECT_EQ(entries({list.back()}), QStringList{"0 0:0:0-0:0:0 d1 m1 y2004 w1"});
+  const auto defaults = std::count_if(list.begin() + 1, list.end() - 1,
+                                      [](const TScheduleItem& e) { return e.Use && e.StartH == 0 && e.Year == 2004; });
+  EXPECT_EQ(defaults, TfrmOptions::MaxScheduleEntries - 2);
+  d.SaveScheduleFile(CqsFile());
+  const TIniFile saved(CqsFile());
+  EXPECT_EQ(saved.ReadInteger(QStringLiteral("Schedule"), QStringLiteral("Number"), 0),
+            TfrmOptions::MaxScheduleEntries);
+  EXPECT_LT(QFileInfo(CqsFile()).size(), 2 * 1024 * 1024);
+}
+
+// An index near the top of the numbers neither ends the start nor costs the
+// other settings: every section loads, and the exit writes them back as they were.
+TEST_F(ScheduleFixture, AnEntryAtIndexTwoBillionStartsTheProgram) {
+  TSettingsValues mine = DefaultSettings();
+  mine.VolumeLevel = 40;
+  mine.OutputPath = QStringLiteral("/rec/");
+  mine.PreName = QStringLiteral("take");
+  mine.Subject = QStringLiteral("Hello");
+  WriteSettingsFile(SettingsFile(), mine);
+  const QByteArray settings = ReadAll(SettingsFile());
+  WriteAll(ScheduleFile(), "[Schedule]\nNumber=2147483647\nUse2000000000=0\n");
+  testing_support::MessageBoxAnswerer answerer;
+  TfrmOptions& d = OpenDialog();
+  EXPECT_EQ(answerer.Texts(), QStringList());
+  EXPECT_EQ(d.WorkingSchedule().size(), std::size_t(TfrmOptions::MaxScheduleEntries));
+  EXPECT_TRUE(!d.WorkingSchedule().empty() && !d.WorkingSchedule().back().Use);
+  EXPECT_EQ(TGlobeVar.FSchedules.size(), d.WorkingSchedule().size());
+  EXPECT_EQ(d.udVolumeLevel->Position(), 40);
+  EXPECT_EQ(TGlobeVar.FOutputPath, QStringLiteral("/rec/"));
+  EXPECT_EQ(TGlobeVar.FPreName, QStringLiteral("take"));
+  EXPECT_EQ(TGlobeVar.FMailSubject, QStringLiteral("Hello"));
+  CloseDialog();
+  EXPECT_EQ(answerer.Texts(), QStringList());
+  EXPECT_EQ(ReadAll(SettingsFile()).toStdString(), settings.toStdString());
 }
 
 TEST_F(ScheduleFixture, TheTagNamesTheRecurrence) {
