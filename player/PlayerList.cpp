@@ -174,12 +174,12 @@ void TfrmPlayer::STVClick() {
     ListFolder();
     return;
   }
-  if (WithSlash(STV->Path()) != FFolderPath) ShowMessage(QStringLiteral("Playing or Converting"));
+  if (WithSlash(STV->Path()) != FFolderPath) ShowMessage(QStringLiteral("Playing or Converting"), QMessageBox::Warning);
 }
 
 void TfrmPlayer::STVChanging(bool& AllowChange) {
   AllowChange = FPlayingIndex == -1 && FConvertingIndex == -1;
-  if (!AllowChange && PlayerCreated) ShowMessage(QStringLiteral("Playing or Converting..."));
+  if (!AllowChange && PlayerCreated) ShowMessage(QStringLiteral("Playing or Converting..."), QMessageBox::Warning);
 }
 
 QString TfrmPlayer::SortKeyOf(const QTreeWidgetItem* Item) const {

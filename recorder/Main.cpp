@@ -655,17 +655,17 @@ void TfrmMain::RecorderTimer(TAudioRecord*, int, int LevelLeft, int LevelRight) 
 }
 
 void TfrmMain::RecorderError(TAudioRecord*, TOleEnum Code) {
-  ShowMessage(QStringLiteral("AudioRecord Error: ") + QString::number(Code));
+  ShowMessage(QStringLiteral("AudioRecord Error: ") + QString::number(Code), QMessageBox::Critical);
   StopDevices();
 }
 
 void TfrmMain::FileError(TAudioFile*, TOleEnum Code) {
-  ShowMessage(QStringLiteral("AudioFile Error: ") + QString::number(Code));
+  ShowMessage(QStringLiteral("AudioFile Error: ") + QString::number(Code), QMessageBox::Critical);
   StopDevices();
 }
 
 void TfrmMain::PlayerError(TAudioPlayer*, TOleEnum Code) {
-  ShowMessage(QStringLiteral("AudioFile Error: ") + QString::number(Code));
+  ShowMessage(QStringLiteral("AudioFile Error: ") + QString::number(Code), QMessageBox::Critical);
 }
 
 // ---- commands that lead elsewhere ---------------------------------------------------
