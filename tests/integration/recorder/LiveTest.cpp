@@ -240,7 +240,7 @@ TEST_P(LiveRecordTest, ToneIsRecordedNamedAndBookedAsDone) {
   ASSERT_TRUE(WaitUntil([] { return !frmPlayer->Listing() && frmPlayer->lvPlayList->topLevelItemCount() > 0; }, 10000));
   const QList<QTreeWidgetItem*> rows = frmPlayer->lvPlayList->findItems(QFileInfo(name).fileName(), Qt::MatchExactly);
   ASSERT_EQ(rows.size(), 1);
-  EXPECT_EQ(rows.first()->text(kDuration).trimmed(), Cell(0, 3));
+  EXPECT_EQ(rows.first()->text(kDuration).trimmed().toStdString(), Cell(0, 3).toStdString());
   frmPlayer->Close();
 }
 
