@@ -186,7 +186,8 @@ std::uint32_t SendMail(HWND ParentWnd, const QStringList& Fields) {
     }
     std::uint32_t flags = MAPI_LOGON_UI | MAPI_NEW_SESSION;
     if (ParentWnd != 0) flags |= MAPI_DIALOG;
-    if (!SimpleMapiInstalled()) return MAPI_USER_ABORT;
+    // Not a cancel: without a mail program nothing could be sent.
+    if (!SimpleMapiInstalled()) return MAPI_E_FAILURE;
     return MAPISendMail(0, ParentWnd, message, flags, 0);
   } catch (const std::exception&) {
     return MAPI_E_FAILURE;

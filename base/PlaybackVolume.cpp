@@ -3,7 +3,7 @@
 #include "controls/AudioPlayer.h"
 #include "platform/skin/Skin.h"
 
-std::optional<int> InitPlaybackLine(TAudioPlayer& Player, TsuiTrackBar& Slider, int Fallback) {
+std::optional<int> InitPlaybackLine(TAudioPlayer& Player, TsuiTrackBar& Slider, TsuiCheckBox& Mute, int Fallback) {
   const int high = Player.srcOutputHigh();
   if (high < 1) return std::nullopt;
   int chosen = Fallback;
@@ -17,6 +17,7 @@ std::optional<int> InitPlaybackLine(TAudioPlayer& Player, TsuiTrackBar& Slider, 
   Player.setSrcOutput(std::int16_t(chosen));
   Slider.setPosition(Player.srcVolume());
   Player.setSrcMute(false);
+  Mute.setCheckedState(false);
   return chosen;
 }
 

@@ -6,12 +6,15 @@
 #include <optional>
 
 class TAudioPlayer;
+class TsuiCheckBox;
 class TsuiTrackBar;
 
 // Makes the first preferred output line of Player current (Fallback when none
-// is), shows its volume on Slider and unmutes it; returns the line. A control
-// with fewer than two lines is left alone: nothing chosen, shown or unmuted.
-std::optional<int> InitPlaybackLine(TAudioPlayer& Player, TsuiTrackBar& Slider, int Fallback);
+// is), shows its volume on Slider and unmutes it, clearing Mute so that the box
+// says so (its click takes the other window's box along); returns the line. A
+// control with fewer than two lines is left alone: nothing chosen, shown or
+// unmuted.
+std::optional<int> InitPlaybackLine(TAudioPlayer& Player, TsuiTrackBar& Slider, TsuiCheckBox& Mute, int Fallback);
 
 // The mirror, on one window's side. Player is that window's playback control
 // once the window has been shown, null before: until then only the slider and

@@ -1,5 +1,8 @@
 #include "base/ScheduleCheck.h"
 
+#include <algorithm>
+#include <tuple>
+
 TScheduleKind ScheduleKindOf(const TScheduleItem& Item) {
   const bool d = Item.Day != 0, m = Item.Month != 0, y = Item.Year != 0, w = Item.DayOfWeek != 0;
   if (w) return d || m || y ? TScheduleKind::NoDay : TScheduleKind::Weekly;
@@ -24,19 +27,43 @@ bool ScheduleAppliesOn(const TScheduleItem& Item, const QDate& Date) {
   return ScheduleAppliesOn(Item, Date.year(), Date.month(), Date.day(), Date.dayOfWeek());
 }
 
-void RunScheduleTick(const QDateTime& Now, const TScheduleList& Schedules, const TScheduleActions& Actions) {
-  if (Schedules.empty()) return;
+namespace {
+bool SameEntry(const TScheduleItem& a, const TScheduleItem& b) {
+  const auto fields = [](const TScheduleItem& e) {
+    return std::tie(e.Use, e.StartH, e.StartM, e.StartS, e.StopH, e.StopM, e.StopS, e.Day, e.Month, e.Year,
+                    e.DayOfWeek);
+  };
+  return fields(a) == fields(b);
+}
+
+int StartOf(const TScheduleItem& e) { return e.StartH * 3600 + e.StartM * 60 + e.StartS; }
+
+// Within the eleven seconds from the time (t and time in seconds of one day).
+bool InWindow(int t, int time) { return t - time >= 0 && t - time <= 10; }
+}  // namespace
+
+void TScheduleCheck::Tick(const QDateTime& Now, const TScheduleList& Schedules, const TScheduleActions& Actions) {
   const QDate date = Now.date();
   const QTime time = Now.time();
   const int t = time.hour() * 3600 + time.minute() * 60 + time.second();
+  // Only the windows open now are remembered.
+  std::erase_if(FStarted, [&](const TStarted& s) { return s.Date != date || !InWindow(t, StartOf(s.Entry)); });
+  if (Schedules.empty()) return;
   // The list may be replaced while a Stop of this tick runs a modal loop, so
   // the tick works on the entries it started with.
   const TScheduleList entries = Schedules;
   for (const TScheduleItem& e : entries) {
     if (!e.Use || !ScheduleAppliesOn(e, date)) continue;
-    const int start = e.StartH * 3600 + e.StartM * 60 + e.StartS;
     const int stop = e.StopH * 3600 + e.StopM * 60 + e.StopS;
-    if (t - start >= 0 && t - start <= 10 && !Actions.Recording()) Actions.Start();
-    if (t - stop >= 0 && t - stop <= 10) Actions.Stop();
+    if (InWindow(t, StartOf(e)) && !Actions.Recording()) {
+      const bool started =
+          std::ranges::any_of(FStarted, [&](const TStarted& s) { return s.Date == date && SameEntry(s.Entry, e); });
+      if (!started) {
+        // Noted first: a failed start's message box runs the timer's next ticks.
+        FStarted.push_back({e, date});
+        Actions.Start();
+      }
+    }
+    if (InWindow(t, stop)) Actions.Stop();
   }
 }

@@ -1,11 +1,12 @@
 #pragma once
-// The recurrence rule of a schedule entry and one tick of the schedule check:
-// the tick visits the entries in order and starts or stops the recording in the
-// eleven seconds after an entry's start or stop time on a day the entry
-// applies. The main window supplies what "recording", "start" and "stop" mean.
+// The recurrence rule of a schedule entry and the schedule check: each tick
+// visits the entries in order and starts or stops the recording in the eleven
+// seconds after an entry's start or stop time on a day the entry applies. The
+// main window supplies what "recording", "start" and "stop" mean.
 #include <QDate>
 #include <QDateTime>
 #include <functional>
+#include <vector>
 
 #include "base/GlobeVar.h"
 
@@ -29,4 +30,20 @@ struct TScheduleActions {
   std::function<void()> Stop;
 };
 
-void RunScheduleTick(const QDateTime& Now, const TScheduleList& Schedules, const TScheduleActions& Actions);
+// Starts an entry at most once in each of its start windows (the eleven
+// seconds of one day): a start that failed is not tried again in that window,
+// nor is a recording that ended within it started anew. An entry that found a
+// recording running is tried at a later tick of its window.
+class TScheduleCheck {
+ public:
+  void Tick(const QDateTime& Now, const TScheduleList& Schedules, const TScheduleActions& Actions);
+
+ private:
+  // An entry, as it stood, started on a day. The options dialog may replace
+  // the list at any time; an entry it leaves as it was keeps its start.
+  struct TStarted {
+    TScheduleItem Entry;
+    QDate Date;
+  };
+  std::vector<TStarted> FStarted;
+};

@@ -37,8 +37,10 @@ bool SimpleMapiInstalled() { return !xdgEmail().isEmpty(); }
 
 std::uint32_t MAPISendMail(std::uintptr_t, HWND, const TMapiMessage& msg, std::uint32_t, std::uint32_t) {
   const QString program = xdgEmail();
-  if (program.isEmpty()) return MAPI_USER_ABORT;
+  if (program.isEmpty()) return MAPI_E_FAILURE;
   // One URI as one argument, never a shell: xdg-email passes a mailto: URI on
-  // as it is, so subject, body and paths arrive byte for byte.
+  // as it is, so subject, body and paths arrive byte for byte. It ends with 0
+  // once the mail program has the mail, 3 when it finds none and 4 when the
+  // mail program failed; whether the user then sends the mail is not told.
   return RunAndWait(program, {MailtoUri(msg)}) == 0 ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
 }

@@ -46,7 +46,7 @@ QString MailtoUri(const TMapiMessage& message);
 
 // Hands the message to the mail program and waits for it in a local event
 // loop, so timers and posted messages go on running meanwhile. 0 when the mail
-// program took the request; 1 when no mail program is installed; another MAPI
-// code when it failed.
+// program took the request; MAPI_E_FAILURE when none is installed or it failed.
+// xdg-email never reports a user's cancel (MAPI_USER_ABORT).
 std::uint32_t MAPISendMail(std::uintptr_t lhSession, HWND ulUIParam, const TMapiMessage& lpMessage,
                            std::uint32_t flFlags, std::uint32_t ulReserved);

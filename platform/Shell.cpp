@@ -1,14 +1,6 @@
 #include "Shell.h"
 
-#include <QDesktopServices>
-#include <QUrl>
-
 #include "platform/Process.h"
-
-bool ShellOpen(HWND, const QString& target) {
-  const QUrl url = target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
-  return QDesktopServices::openUrl(url);
-}
 
 namespace {
 bool xdgOpen(const QString& path) {
@@ -27,6 +19,9 @@ bool chmViewerPresent() {
          !handler.trimmed().isEmpty();
 }
 }  // namespace
+
+// xdg-open's exit code tells whether the desktop could open it.
+bool ShellOpen(HWND, const QString& target) { return xdgOpen(target); }
 
 bool OpenHelpFile(const QString& compiledFile, const QString& pagesIndex) {
   if (chmViewerPresent() && xdgOpen(compiledFile)) return true;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/Desktop.h"
 #include "base/GlobeVar.h"
 #include "platform/Application.h"
 #include "player/PlayList.h"
@@ -87,6 +88,5 @@ void TfrmPlayer::DeleteSelectedFile() {
 void TfrmPlayer::MailSelectedFile() {
   QTreeWidgetItem* item = SelectedRow();
   if (!item) return;
-  SendMail(Application() ? Application()->Handle() : Handle(),
-           MailRequest(TGlobeVar.FMailSubject, TGlobeVar.FMailBody, RowPath(item)));
+  MailFile(Application() ? Application()->Handle() : Handle(), RowPath(item));
 }

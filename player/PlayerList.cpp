@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/Desktop.h"
 #include "base/GlobeVar.h"
 #include "base/Help.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/FolderReader.h"
-#include "platform/Shell.h"
 #include "platform/System.h"
 #include "player/PlayList.h"
 
@@ -227,7 +227,7 @@ void TfrmPlayer::AddFileToPlayList(const QString& Path, bool Recorded) {
   AppendRow(Path.mid(Path.lastIndexOf(QLatin1Char('/')) + 1), Path, Recorded, size);
 }
 
-void TfrmPlayer::btnFolderClick() { ShellOpen(Handle(), TGlobeVar.FOutputPath); }
+void TfrmPlayer::btnFolderClick() { OpenOutputFolder(Handle()); }
 
 void TfrmPlayer::btnReorderClick() {
   if (RecorderLink) RecorderLink->ShowRecorder();
@@ -239,4 +239,4 @@ void TfrmPlayer::btnOptionClick() {
 
 void TfrmPlayer::btnHelpClick() { ShowHelp(TGlobeVar.FProgramFolder); }
 
-void TfrmPlayer::btnHomeClick() { ShellOpen(Handle(), QStringLiteral(CANTORA_HOME_PAGE)); }
+void TfrmPlayer::btnHomeClick() { OpenHomePage(Handle()); }

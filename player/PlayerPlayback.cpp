@@ -91,6 +91,9 @@ void TfrmPlayer::APTimer(int CurrentSamples) {
 
 void TfrmPlayer::tbPlaybackProgressMouseUp() {
   if (FPlayingIndex == -1) return;
+  // The output runs again from the new place, paused or not: Pause comes up,
+  // so that the next click pauses.
+  btnPause->setChecked(false);
   RestartAtProgress(*AP, *AF, *tbPlaybackProgress, FPlayedBase);
   FeedPlayer(FBlockFactor * FBlockSize);
 }
@@ -152,7 +155,7 @@ void TfrmPlayer::rbDisplayModeClick(int K) { AD->setTypeDisplay(TOleEnum(K - 1))
 void TfrmPlayer::InitPlaybackVolume() {
   if (!AP) return;
   // Every show looks again; without a preferred line, line 0.
-  if (InitPlaybackLine(*AP, *tbPlaybackVolume, 0)) AP->setEqualizerEnabled(cboxEQ->Checked());
+  if (InitPlaybackLine(*AP, *tbPlaybackVolume, *cboxMute, 0)) AP->setEqualizerEnabled(cboxEQ->Checked());
 }
 
 void TfrmPlayer::tbPlaybackVolumeChange() {

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "base/Desktop.h"
 #include "base/GlobeVar.h"
 #include "base/Help.h"
 #include "base/MainImages.h"
@@ -17,7 +18,6 @@
 #include "base/ScheduleCheck.h"
 #include "platform/Application.h"
 #include "platform/Com.h"
-#include "platform/Shell.h"
 #include "platform/System.h"
 #include "platform/skin/SkinWindow.h"
 #include "recorder/MainViews.h"
@@ -282,7 +282,7 @@ void TfrmMain::FormShow() {
 void TfrmMain::InitPlaybackVolume() {
   if (!FPlayer) return;
   // Without a preferred line the one chosen before stays.
-  if (const std::optional<int> line = InitPlaybackLine(*FPlayer, *tbPlayBackVolume, FPlaybackLine))
+  if (const std::optional<int> line = InitPlaybackLine(*FPlayer, *tbPlayBackVolume, *cboxMute, FPlaybackLine))
     FPlaybackLine = *line;
 }
 
@@ -436,13 +436,26 @@ void TfrmMain::StartRecording() {
   const QDateTime now = NowClock();
   const bool sameSecond = SameSecond(now, FRecordStartTime);
   const QDateTime previousStart = FRecordStartTime;
+  const QString previousFile = FRecordFileName;
   FRecordStartTime = now;
   if (FPlaying) StopPlayback();
-  const QString formatName = StartRecorder();
-  if (formatName.isEmpty()) {
-    // No file: the control's error event tells the user; no row, nothing to
-    // stop, and this second stands for no recording.
+  // A start that fails, however it fails, leaves nothing for a later Stop to
+  // mail: this second and the file name stand for the last recording made.
+  const auto forgetStart = [&] {
+    FMailAfterStop = false;
     FRecordStartTime = previousStart;
+    FRecordFileName = previousFile;
+  };
+  QString formatName;
+  try {
+    formatName = StartRecorder();
+  } catch (...) {
+    forgetStart();
+    throw;
+  }
+  if (formatName.isEmpty()) {
+    // No file: the control's error event tells the user; no row, nothing to stop.
+    forgetStart();
     return;
   }
   FRecording = true;
@@ -564,8 +577,7 @@ void TfrmMain::btnStopClick() {
   if (FPlaying) StopPlayback();
   if (FMailAfterStop) {
     FMailAfterStop = false;
-    SendMail(Application() ? Application()->Handle() : Handle(),
-             MailRequest(TGlobeVar.FMailSubject, TGlobeVar.FMailBody, FRecordFileName));
+    MailFile(Application() ? Application()->Handle() : Handle(), FRecordFileName);
   }
 }
 
@@ -684,11 +696,11 @@ void TfrmMain::muAutoStopClick() { ShowOptionsOn(TOptionsPage::AutoStop); }
 void TfrmMain::muSaveNameClick() { ShowOptionsOn(TOptionsPage::SaveName); }
 void TfrmMain::muMail1Click() { ShowOptionsOn(TOptionsPage::Mail); }
 
-void TfrmMain::btnFolderClick() { ShellOpen(Handle(), TGlobeVar.FOutputPath); }
+void TfrmMain::btnFolderClick() { OpenOutputFolder(Handle()); }
 void TfrmMain::muFolderClick() { btnFolderClick(); }
 void TfrmMain::btnHelpClick() { ShowHelp(TGlobeVar.FProgramFolder); }
 void TfrmMain::muHelp1Click() { btnHelpClick(); }
-void TfrmMain::muHomeClick() { ShellOpen(Handle(), QStringLiteral(CANTORA_HOME_PAGE)); }
+void TfrmMain::muHomeClick() { OpenHomePage(Handle()); }
 
 void TfrmMain::btnPlayerClick() {
   if (PlayerLink) PlayerLink->ShowPlayer();
@@ -716,9 +728,13 @@ void TfrmMain::lvRecordListClick() {
 
 void TfrmMain::btnPlayClick() {
   // Released without the Pause handler: a new start plays at once.
+  ReleasePauseButton();
+  lvRecordListClick();
+}
+
+void TfrmMain::ReleasePauseButton() {
   btnPause->setChecked(false);
   muPause->setChecked(false);
-  lvRecordListClick();
 }
 
 void TfrmMain::muPlayClick() { btnPlayClick(); }
@@ -779,6 +795,13 @@ void TfrmMain::PlayerTimer(TAudioPlayer*, int CurrentSamples, int LevelLeft, int
 
 void TfrmMain::tbPlaybackProgressMouseUp() {
   if (!FPlaying) return;
+  // The output runs again from the new place, paused or not: Pause comes up,
+  // so that the next click pauses.
+  if (FPaused || btnPause->isChecked()) {
+    ReleasePauseButton();
+    FPaused = false;
+    StatusBar->setPanelText(0, QStringLiteral("Playing..."));
+  }
   RestartAtProgress(*FPlayer, *FPlaybackFile, *tbPlaybackProgress, FPlayedBase);
   FeedPlayer();
 }
@@ -810,11 +833,11 @@ void TfrmMain::StopPlayback() {
 // ---- hotkeys and the schedule ---------------------------------------------------------
 
 void TfrmMain::tmScheduleTimer() {
-  RunScheduleTick(NowClock(), TGlobeVar.FSchedules,
-                  TScheduleActions{[this] { return FRecording; },
-                                   [this] {
-                                     FMailAfterStop = false;
-                                     StartRecording();
-                                   },
-                                   [this] { btnStopClick(); }});
+  FScheduleCheck.Tick(NowClock(), TGlobeVar.FSchedules,
+                      TScheduleActions{[this] { return FRecording; },
+                                       [this] {
+                                         FMailAfterStop = false;
+                                         StartRecording();
+                                       },
+                                       [this] { btnStopClick(); }});
 }

@@ -11,6 +11,7 @@
 #include "base/AutoStop.h"
 #include "base/GlobeVar.h"
 #include "base/HotkeyDetect.h"
+#include "base/ScheduleCheck.h"
 #include "base/WindowLinks.h"
 #include "controls/Controls.h"
 #include "platform/Forms.h"
@@ -152,8 +153,11 @@ class TfrmMain : public TForm, public Ui::TfrmMain, public IRecorderLink {
   std::int64_t RecordFileSize() const;
   void CloseRecordFileHandle();
   void SetRowStatus(int Index, const QString& Text);
+  // Pause and its menu item up, without the Pause handler.
+  void ReleasePauseButton();
 
   TAutoStop FAutoStop;
+  TScheduleCheck FScheduleCheck;
   bool FListChangeAllowed = false;
   std::int64_t FRecordStartTick = 0;
   QDateTime FRecordStartTime;

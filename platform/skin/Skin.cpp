@@ -15,7 +15,9 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionSlider>
 #include <QStyleOptionSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,6 +39,27 @@ TsuiTrackBar::TsuiTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
 void TsuiTrackBar::focusInEvent(QFocusEvent* e) {
   QSlider::focusInEvent(e);
   emit Enter();
+}
+
+void TsuiTrackBar::mousePressEvent(QMouseEvent* e) {
+  // A left click beside the handle puts it under the mouse, as a drag there
+  // would; the press then takes the handle, so a drag goes on from there.
+  if (e->button() == Qt::LeftButton && e->buttons() == Qt::LeftButton && maximum() > minimum()) {
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    const QPoint at = e->position().toPoint();
+    if (style()->hitTestComplexControl(QStyle::CC_Slider, &opt, at, this) != QStyle::SC_SliderHandle) {
+      const QRect groove = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
+      const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+      const bool horizontal = orientation() == Qt::Horizontal;
+      const int length = horizontal ? handle.width() : handle.height();
+      const int start = horizontal ? groove.left() : groove.top();
+      const int span = (horizontal ? groove.width() : groove.height()) - length;
+      const int offset = (horizontal ? at.x() : at.y()) - length / 2 - start;
+      setSliderPosition(QStyle::sliderValueFromPosition(minimum(), maximum(), offset, span, opt.upsideDown));
+    }
+  }
+  QSlider::mousePressEvent(e);
 }
 
 void TsuiTrackBar::mouseReleaseEvent(QMouseEvent* e) {

@@ -1,6 +1,7 @@
 #pragma once
 // The skin kit: Qt widgets with the behaviour the windows rely on.
-//  - TsuiTrackBar raises Change only when its position really changes.
+//  - TsuiTrackBar raises Change only when its position really changes; a
+//    left click in its groove moves the handle there, as a drag would.
 //  - TsuiCheckBox raises Click when Checked changes, by the user or from code,
 //    and only on a real change.
 //  - TsuiRadioButton: becoming checked unchecks the others of its GroupIndex
@@ -42,6 +43,7 @@ class TsuiTrackBar : public QSlider {
   void MouseUp();  // a mouse button was released over the bar
  protected:
   void focusInEvent(QFocusEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 };
 

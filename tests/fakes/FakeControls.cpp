@@ -29,6 +29,12 @@ void FakeAudioRecord::StopCapture() {
   Last().calls << QStringLiteral("R.StopCapture");
 }
 
+void FakeAudioRecord::SetCaptureFormat(int A, int B) {
+  if (refuseFormat) throw EOleException("The capture format was refused");
+  rate = A;
+  channels = B;
+}
+
 void FakeAudioRecord::DeliverBlock(int16_t value) {
   pending_.assign(std::size_t(std::max(bufferSize, 1)), value);
   if (OnEndBlockRecord) OnEndBlockRecord(this, 0);

@@ -27,10 +27,7 @@ class FakeAudioRecord : public TAudioRecord {
     ++starts;
   }
   void StopCapture() override;
-  void SetCaptureFormat(int A, int B) override {
-    rate = A;
-    channels = B;
-  }
+  void SetCaptureFormat(int A, int B) override;
   TSampleBlock GetRecordedBlock() override;
   int GetBufferSizeFor(int Ms) override { return rate * channels * Ms / 1000; }
   TSampleBlock GetDisplayData(int Count) override;
@@ -85,6 +82,7 @@ class FakeAudioRecord : public TAudioRecord {
   int device = 0, line = 0, selected = -1;
   int rate = 0, channels = 0, bufferSize = 0;
   bool capturing = false;
+  bool refuseFormat = false;  // SetCaptureFormat throws, as a failing call of the real control does
   int starts = 0, stops = 0;
   int level = 0;  // of the latest timer event; shapes the view's data
   bool highPass = false, lowPass = false, notch = false;

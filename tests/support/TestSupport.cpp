@@ -12,9 +12,14 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 namespace testing_support {
@@ -89,7 +94,9 @@ FakeMailer::FakeMailer() : oldMailer_(qgetenv("MAILER")) {
   const QString script = dir_.filePath(QStringLiteral("mailer"));
   QFile f(script);
   f.open(QIODevice::WriteOnly);
-  f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1/uris'\n").arg(dir_.path()).toUtf8());
+  f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1/uris'\n[ -e '%1/fails' ] && exit 1\nexit 0\n")
+              .arg(dir_.path())
+              .toUtf8());
   f.close();
   f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   qputenv("MAILER", script.toLocal8Bit());
@@ -101,6 +108,8 @@ FakeMailer::~FakeMailer() {
   else
     qputenv("MAILER", oldMailer_);
 }
+
+void FakeMailer::Fail() { QFile(dir_.filePath(QStringLiteral("fails"))).open(QIODevice::WriteOnly); }
 
 QStringList FakeMailer::Uris() const {
   QFile f(dir_.filePath(QStringLiteral("uris")));
@@ -232,6 +241,23 @@ FolderEvents::Counts FolderEvents::Take(const QString& name) {
   const Counts c = counts_[name];
   counts_.erase(name);
   return c;
+}
+
+QRect SliderPart(const QSlider& slider, int part) {
+  QStyleOptionSlider opt;
+  opt.initFrom(&slider);
+  opt.orientation = slider.orientation();
+  opt.minimum = slider.minimum();
+  opt.maximum = slider.maximum();
+  opt.sliderPosition = opt.sliderValue = slider.value();
+  return slider.style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SubControl(part), &slider);
+}
+
+int SliderPositionUnder(const QSlider& slider, int x) {
+  const QRect groove = SliderPart(slider, QStyle::SC_SliderGroove);
+  const QRect handle = SliderPart(slider, QStyle::SC_SliderHandle);
+  const double fraction = (x - groove.left() - handle.width() / 2.0) / double(groove.width() - handle.width());
+  return slider.minimum() + int(std::lround(std::clamp(fraction, 0.0, 1.0) * (slider.maximum() - slider.minimum())));
 }
 
 }  // namespace testing_support

@@ -10,6 +10,8 @@
 #include <string_view>
 
 class QProcess;
+class QRect;
+class QSlider;
 class QTimer;
 
 namespace testing_support {
@@ -37,11 +39,13 @@ class MessageBoxAnswerer {
 };
 
 // Stands in for the user's mail program (MAILER, which xdg-email starts with
-// the mailto: URI) while it lives, noting each URI it is handed.
+// the mailto: URI) while it lives, noting each URI it is handed; failing (an
+// exit code not 0) once Fail() is called.
 class FakeMailer {
  public:
   FakeMailer();
   ~FakeMailer();
+  void Fail();
   QStringList Uris() const;
 
  private:
@@ -107,6 +111,13 @@ class ChildWork {
 };
 // In a process started for a ChildWork: runs it and returns true, its result in *result.
 bool RunChildWork(int* result);
+
+// A slider's handle or groove (QStyle::SC_SliderHandle, SC_SliderGroove) as
+// its style draws it at its position, in the slider's own coordinates.
+QRect SliderPart(const QSlider& slider, int part);
+// Where a left click at x puts a horizontal slider: its handle centred under
+// the point, as far as the groove lets it go.
+int SliderPositionUnder(const QSlider& slider, int x);
 
 // Folder where tests save pictures for a person to look at.
 QString ArtifactsFolder();

@@ -1,16 +1,18 @@
 // What the user of the player window hears and gets: the sound on the speaker
-// sink's monitor while a row plays, is paused, resumed and dragged to another
-// place, with the row's time against where the sound is; the equalizer's bands
-// in that sound; the speaker's mute after a show; the real format of a file
-// converted to WAV and the percent the row shows on the way.
+// sink's monitor while a row plays, is paused, resumed, dragged or clicked to
+// another place, with the row's time against where the sound is; the
+// equalizer's bands in that sound; the speaker's mute and both Mute boxes after
+// a show; the real format of a file converted to WAV and the percent the row
+// shows on the way.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QStyleOptionSlider>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -27,6 +29,8 @@
 
 using namespace sound_test;
 using testing_support::RunCommand;
+using testing_support::SliderPart;
+using testing_support::SliderPositionUnder;
 using testing_support::WaitUntil;
 
 namespace {
@@ -138,6 +142,15 @@ class PlayerPlayback : public ::testing::Test {
       QTest::mouseMove(window, InWindow(w, at));
   }
 
+  // Takes the progress bar's handle and drags it to `to`, holding it there.
+  void DragHandleTo(QPoint to) {
+    TsuiTrackBar* bar = frmPlayer->tbPlaybackProgress;
+    const QPoint handle = SliderPart(*bar, QStyle::SC_SliderHandle).center();
+    Mouse(QEvent::MouseButtonPress, bar, handle);
+    for (int x = handle.x(); x < to.x(); x += 10) Mouse(QEvent::MouseMove, bar, QPoint(x, to.y()));
+    Mouse(QEvent::MouseMove, bar, to);
+  }
+
   QTemporaryDir program;
   QString folder;
   int timers = 0;
@@ -159,6 +172,35 @@ std::int64_t FirstHeardAfter(const MonitorRecorder& monitor, std::int64_t from) 
   for (std::size_t f = std::size_t(from); f < v.size() / kChannels; ++f) {
     const std::int64_t index = PatternIndex(&v[f * kChannels]);
     if (index >= 0) return index;
+  }
+  return -1;
+}
+
+// The monitor's last `frames` frames carry no frame of the file.
+bool SilentFor(const MonitorRecorder& monitor, std::int64_t frames) {
+  const std::vector<std::int16_t> v = monitor.Values();
+  const std::size_t n = v.size() / kChannels;
+  if (n < std::size_t(frames)) return false;
+  for (std::size_t f = n - std::size_t(frames); f < n; ++f)
+    if (PatternIndex(&v[f * kChannels]) >= 0) return false;
+  return true;
+}
+
+// Where a seek took the sound: the first file frame heard after the monitor
+// frame `from` that does not follow on from the one heard before it; -1 while
+// none is.
+std::int64_t HeardJumpAfter(const MonitorRecorder& monitor, std::int64_t from) {
+  const std::vector<std::int16_t> v = monitor.Values();
+  const std::size_t n = v.size() / kChannels;
+  std::int64_t before = -1;
+  for (std::size_t f = std::min(std::size_t(from), n); f-- > 0;)
+    if ((before = PatternIndex(&v[f * kChannels])) >= 0) break;
+  for (std::size_t f = std::size_t(from); f < n; ++f) {
+    const std::int64_t index = PatternIndex(&v[f * kChannels]);
+    if (index < 0) continue;
+    // A gap of the output repeats nothing and skips nothing; a seek does.
+    if (before >= 0 && std::abs(index - (before + 1)) > kRate / 20) return index;
+    before = index;
   }
   return -1;
 }
@@ -196,17 +238,8 @@ TEST_F(CountingPlayback, DraggedBarStaysUnderTheMouseAndTheReleasePlaysFromThere
 
   // Take the handle and drag it to four fifths of the bar.
   TsuiTrackBar* bar = frmPlayer->tbPlaybackProgress;
-  QStyleOptionSlider opt;
-  opt.initFrom(bar);
-  opt.orientation = bar->orientation();
-  opt.minimum = bar->minimum();
-  opt.maximum = bar->maximum();
-  opt.sliderPosition = opt.sliderValue = bar->value();
-  const QRect handle = bar->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, bar);
   const QPoint held(bar->width() * 4 / 5, bar->height() / 2);
-  Mouse(QEvent::MouseButtonPress, bar, handle.center());
-  for (int x = handle.center().x(); x < held.x(); x += 10) Mouse(QEvent::MouseMove, bar, QPoint(x, held.y()));
-  Mouse(QEvent::MouseMove, bar, held);
+  DragHandleTo(held);
   const int position = bar->Position();
   ASSERT_GT(position, 600) << "the drag did not move the bar";
   // The output goes on under the held bar; it does not move.
@@ -234,15 +267,7 @@ TEST_F(CountingPlayback, PauseSilencesAndResumeGoesOnFromThere) {
   QTest::mouseClick(frmPlayer->btnPause, Qt::LeftButton);
   ASSERT_TRUE(frmPlayer->btnPause->isChecked());
   // Silence: a tenth of a second without a frame of the file.
-  auto silentFor = [&](std::int64_t frames) {
-    const std::vector<std::int16_t> v = monitor_->Values();
-    const std::size_t n = v.size() / kChannels;
-    if (n < std::size_t(frames)) return false;
-    for (std::size_t f = n - std::size_t(frames); f < n; ++f)
-      if (PatternIndex(&v[f * kChannels]) >= 0) return false;
-    return true;
-  };
-  ASSERT_TRUE(WaitUntil([&] { return silentFor(kRate / 10); }, 5000)) << "Pause did not silence the output";
+  ASSERT_TRUE(WaitUntil([&] { return SilentFor(*monitor_, kRate / 10); }, 5000)) << "Pause did not silence the output";
   const std::int64_t paused = LastHeard(*monitor_);
   const QString pausedText = Status("count.wav");
   ExpectTimeIsHeard(pausedText, paused);
@@ -255,6 +280,59 @@ TEST_F(CountingPlayback, PauseSilencesAndResumeGoesOnFromThere) {
   EXPECT_NEAR(double(FirstHeardAfter(*monitor_, gapEnd)), double(paused), 0.25 * kRate);
   ASSERT_TRUE(WaitUntil([&] { return LastHeard(*monitor_) >= paused + kRate; }, 5000));
   ExpectTimeIsHeard(Status("count.wav"), LastHeard(*monitor_));
+  frmPlayer->btnStopClick();
+}
+
+TEST_F(CountingPlayback, ReleaseWhilePausedPlaysFromThereAndTheNextClickPauses) {
+  ASSERT_TRUE(WaitUntil([&] { return LastHeard(*monitor_) > kRate / 4; }, 5000)) << "the file is not heard";
+  QTest::mouseClick(frmPlayer->btnPause, Qt::LeftButton);
+  ASSERT_TRUE(frmPlayer->btnPause->isChecked());
+  ASSERT_TRUE(WaitUntil([&] { return SilentFor(*monitor_, kRate / 10); }, 5000)) << "Pause did not silence the output";
+
+  // Paused, the handle is dragged to three fifths and let go: the sound goes
+  // on from there and Pause is up.
+  TsuiTrackBar* bar = frmPlayer->tbPlaybackProgress;
+  const QPoint held(bar->width() * 3 / 5, bar->height() / 2);
+  DragHandleTo(held);
+  const int position = bar->Position();
+  ASSERT_GT(position, 400) << "the drag did not move the bar";
+  const std::int64_t released = monitor_->Frames();
+  Mouse(QEvent::MouseButtonRelease, bar, held);
+  EXPECT_FALSE(frmPlayer->btnPause->isChecked());
+  const std::int64_t target = MulDiv(position, 10 * kRate, 1000);
+  ASSERT_TRUE(WaitUntil([&] { return FirstHeardAfter(*monitor_, released) >= 0; }, 5000))
+      << "no sound after the release";
+  EXPECT_NEAR(double(FirstHeardAfter(*monitor_, released)), double(target), 0.25 * kRate);
+  ASSERT_TRUE(WaitUntil([&] { return LastHeard(*monitor_) >= target + kRate / 2; }, 5000));
+
+  // The next click pauses: silence, at the place reached from there.
+  QTest::mouseClick(frmPlayer->btnPause, Qt::LeftButton);
+  EXPECT_TRUE(frmPlayer->btnPause->isChecked());
+  ASSERT_TRUE(WaitUntil([&] { return SilentFor(*monitor_, kRate / 10); }, 5000)) << "the click did not pause";
+  EXPECT_GE(LastHeard(*monitor_), target + kRate / 2);
+  ExpectTimeIsHeard(Status("count.wav"), LastHeard(*monitor_));
+  frmPlayer->btnStopClick();
+}
+
+TEST_F(CountingPlayback, AClickInTheGrooveSeeksThere) {
+  ASSERT_TRUE(WaitUntil([&] { return LastHeard(*monitor_) > kRate / 4; }, 5000)) << "the file is not heard";
+  TsuiTrackBar* bar = frmPlayer->tbPlaybackProgress;
+  const int length = frmPlayer->AF->SampleLength();
+  // Ahead of the handle, then back behind it.
+  for (const double at : {0.75, 0.3}) {
+    SCOPED_TRACE(at);
+    const QPoint point(int(bar->width() * at), bar->height() / 2);
+    const std::int64_t wanted = MulDiv(SliderPositionUnder(*bar, point.x()), length, 1000);
+    const std::int64_t clicked = monitor_->Frames();
+    Mouse(QEvent::MouseButtonPress, bar, point);
+    Mouse(QEvent::MouseButtonRelease, bar, point);
+    // The file goes on from within a hundredth of its length of the point, and that is heard.
+    EXPECT_NEAR(double(frmPlayer->PlayedBase()), double(wanted), length / 100.0);
+    ASSERT_TRUE(WaitUntil([&] { return HeardJumpAfter(*monitor_, clicked) >= 0; }, 5000))
+        << "the sound did not move; last heard " << LastHeard(*monitor_);
+    EXPECT_NEAR(double(HeardJumpAfter(*monitor_, clicked)), double(wanted), length / 100.0);
+    ASSERT_TRUE(WaitUntil([&] { return LastHeard(*monitor_) >= wanted + kRate / 2; }, 5000));
+  }
   frmPlayer->btnStopClick();
 }
 
@@ -324,19 +402,35 @@ TEST_F(PlayerPlayback, EqualizerShapesTheSoundOfTheRow) {
   }
 }
 
-TEST_F(PlayerPlayback, EachShowUnmutesTheSpeaker) {
+TEST_F(PlayerPlayback, EachShowUnmutesTheSpeakerAndBothMuteBoxesSaySo) {
   CANTORA_REQUIRE_SOUND_SERVER();
+  // Both windows' boxes say what the server says of the speaker.
+  const auto agree = [](bool muted) {
+    return WaitUntil(
+        [&] {
+          return PactlMute("sink", "speaker") == muted && frmMain->cboxMute->isChecked() == muted &&
+                 frmPlayer->cboxMute->isChecked() == muted;
+        },
+        3000);
+  };
+  EXPECT_TRUE(agree(false)) << "after the main window's show";
   Pactl({"set-sink-mute", "speaker", "1"});
   ASSERT_TRUE(PactlMute("sink", "speaker"));
   ShowPlayer();
-  EXPECT_TRUE(WaitUntil([] { return !PactlMute("sink", "speaker"); }, 3000)) << "the first show left it muted";
-  // Ticked in the window, then shown again: the box stays ticked, the speaker plays.
-  frmPlayer->cboxMute->setChecked(true);
-  ASSERT_TRUE(WaitUntil([] { return PactlMute("sink", "speaker"); }, 3000));
-  frmPlayer->close();
-  frmPlayer->show();
-  EXPECT_TRUE(frmPlayer->cboxMute->isChecked());
-  EXPECT_TRUE(WaitUntil([] { return !PactlMute("sink", "speaker"); }, 3000)) << "the next show left it muted";
+  EXPECT_TRUE(agree(false)) << "the first show left it muted";
+  // Ticked in either window, then the player closed and shown again: the
+  // speaker plays, and neither box is ticked.
+  for (TsuiCheckBox* box : {frmPlayer->cboxMute, frmMain->cboxMute}) {
+    const std::string where = box == frmPlayer->cboxMute ? "in the player" : "in the main window";
+    box->setChecked(true);
+    EXPECT_TRUE(agree(true)) << "ticked " << where;
+    frmPlayer->close();
+    EXPECT_TRUE(agree(true)) << "closed after a tick " << where;
+    frmPlayer->show();
+    EXPECT_TRUE(agree(false)) << "shown again after a tick " << where << ": main " << frmMain->cboxMute->isChecked()
+                              << ", player " << frmPlayer->cboxMute->isChecked() << ", speaker "
+                              << PactlMute("sink", "speaker");
+  }
 }
 
 // ---- conversion -------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "base/Desktop.h"
 #include "base/GlobeVar.h"
 #include "platform/Mapi.h"
 
@@ -86,13 +87,24 @@ TEST_F(MailFixture, RequestsBecomeOneMailtoUri) {
   }
 }
 
+// No mail program, or one that fails, is a failure, not a user's cancel.
 TEST_F(MailFixture, FailuresAreResultCodes) {
   fakeXdgEmail(3);
+  EXPECT_EQ(SendMail(1, {"attachment0=/a.wav"}), MAPI_E_FAILURE);
+  fakeXdgEmail(4);
   EXPECT_EQ(SendMail(1, {"attachment0=/a.wav"}), MAPI_E_FAILURE);
 
   qputenv("PATH", dir_.filePath(QStringLiteral("nothing-here")).toLocal8Bit());
   EXPECT_FALSE(SimpleMapiInstalled());
-  EXPECT_EQ(SendMail(1, {"subject=S", "attachment0=/a.wav"}), 1u);
+  EXPECT_EQ(SendMail(1, {"subject=S", "attachment0=/a.wav"}), MAPI_E_FAILURE);
+}
+
+// The windows tell the user of a mail that never reached a mail program, not
+// of one the user cancelled.
+TEST(MailResult, OnlyAMailThatNeverReachedTheMailProgramFailed) {
+  EXPECT_FALSE(MailFailed(SUCCESS_SUCCESS));
+  EXPECT_FALSE(MailFailed(MAPI_USER_ABORT));
+  EXPECT_TRUE(MailFailed(MAPI_E_FAILURE));
 }
 
 // The fields of a mailto: URI, each value percent-decoded to its bytes; the

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(PlaybackVolume, TheFirstPreferredLineIsChosenShownAndUnmuted) {
+TEST(PlaybackVolume, TheFirstPreferredLineIsChosenShownAndUnmutedAndTheBoxSaysSo) {
   struct Line {
     bool preferred;
     int volume;
@@ -35,12 +35,16 @@ TEST(PlaybackVolume, TheFirstPreferredLineIsChosenShownAndUnmuted) {
     TsuiTrackBar slider;
     slider.setRange(0, 65535);
     slider.setPosition(9999);
-    EXPECT_EQ(InitPlaybackLine(player, slider, c.fallback), c.chosen) << c.name;
+    TsuiCheckBox mute;
+    mute.setChecked(true);
+    EXPECT_EQ(InitPlaybackLine(player, slider, mute, c.fallback), c.chosen) << c.name;
     if (!c.chosen) {
       EXPECT_EQ(slider.Position(), 9999) << c.name;
       EXPECT_EQ(player.muteWrites, 0) << c.name;
+      EXPECT_TRUE(mute.Checked()) << c.name;  // the line's mute is not touched
       continue;
     }
+    EXPECT_FALSE(mute.Checked()) << c.name;
     EXPECT_EQ(player.line, *c.chosen) << c.name;
     EXPECT_EQ(slider.Position(), c.lines[size_t(*c.chosen)].volume) << c.name;
     // Only the chosen line is unmuted.
@@ -54,7 +58,13 @@ TEST(PlaybackVolume, TheFirstPreferredLineIsChosenShownAndUnmuted) {
 struct Side {
   Side() {
     slider.setRange(0, 65535);
-    player.lines = {{QStringLiteral("out"), true, 0, false, true}};
+    // The speaker, which the server prefers, and one more line, so that a show chooses.
+    player.lines = {{QStringLiteral("out"), true, 0, false, true}, {QStringLiteral("other"), true, 0, false, false}};
+  }
+  // The window is shown: its line is chosen and unmuted.
+  void Show() {
+    shown = true;
+    InitPlaybackLine(player, slider, mute, 0);
   }
   TAudioPlayer* Control() { return shown ? &player : nullptr; }
   int Volume() const { return player.lines[0].volume; }
@@ -151,6 +161,25 @@ TEST_F(MirrorTest, MuteGoesBothWaysAndEndsAtTheFirstBox) {
   EXPECT_FALSE(main.Muted());
   EXPECT_EQ(main.sent, 2);
   EXPECT_EQ(player.sent, 2);
+}
+
+TEST_F(MirrorTest, AShowThatUnmutesUnticksBothBoxes) {
+  main.mute.setChecked(true);
+  ASSERT_TRUE(player.mute.Checked());
+  ASSERT_TRUE(player.Muted());
+  player.Show();
+  EXPECT_FALSE(player.Muted());
+  EXPECT_FALSE(player.mute.Checked());
+  EXPECT_FALSE(main.mute.Checked());
+  EXPECT_FALSE(main.Muted());
+  // The same from the player's box, and the main window's own show.
+  player.mute.setChecked(true);
+  ASSERT_TRUE(main.mute.Checked());
+  main.Show();
+  EXPECT_FALSE(main.Muted());
+  EXPECT_FALSE(main.mute.Checked());
+  EXPECT_FALSE(player.mute.Checked());
+  EXPECT_FALSE(player.Muted());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,10 @@
 
 #include "platform/Exception.h"
 #include "platform/skin/Skin.h"
+#include "tests/support/TestSupport.h"
+
+using testing_support::SliderPart;
+using testing_support::SliderPositionUnder;
 
 namespace {
 
@@ -30,6 +35,62 @@ TEST(Skin, TrackBarRaisesChangeOnlyOnARealChange) {
   EXPECT_EQ(spy.count(), 0);
   bar.setPosition(100);
   EXPECT_EQ(spy.count(), 1);
+}
+
+TEST(Skin, TrackBarJumpsToAClickInItsGrooveAsADragReleasedThere) {
+  QWidget window;
+  TsuiTrackBar bar(&window);
+  bar.setRange(0, 1000);
+  bar.setGeometry(10, 10, 300, 20);
+  window.resize(320, 40);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  // What a seek reads: the position at the release.
+  QList<int> releasedAt;
+  QObject::connect(&bar, &TsuiTrackBar::MouseUp, [&] { releasedAt << bar.Position(); });
+  QSignalSpy changes(&bar, &TsuiTrackBar::Change);
+
+  struct Case {
+    const char* name;
+    double at;  // of the bar's width
+  };
+  const Case cases[] = {
+      {"three quarters, right of the handle", 0.75},
+      {"the middle, back to the left", 0.5},
+      {"a tenth", 0.1},
+      {"the very end", 0.999},
+      {"the very start", 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QPoint at(int(bar.width() * c.at), bar.height() / 2);
+    const int expected = SliderPositionUnder(bar, at.x());
+    const int before = bar.Position();
+    changes.clear();
+    releasedAt.clear();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, at);
+    // Within a hundredth of the bar of the point.
+    EXPECT_NEAR(bar.Position(), expected, 10) << "from " << before;
+    EXPECT_EQ(releasedAt, QList<int>{bar.Position()});
+    EXPECT_EQ(changes.count(), bar.Position() == before ? 0 : 1);
+  }
+
+  // A press on the handle takes it without a jump; a press in the groove
+  // takes it there, and the drag goes on from where it jumped.
+  bar.setPosition(200);
+  const QPoint handle = SliderPart(bar, QStyle::SC_SliderHandle).center();
+  QTest::mousePress(&bar, Qt::LeftButton, {}, handle + QPoint(2, 0));
+  EXPECT_EQ(bar.Position(), 200);
+  QTest::mouseRelease(&bar, Qt::LeftButton, {}, handle + QPoint(2, 0));
+  releasedAt.clear();
+  const int threeQuarters = bar.width() / 4 * 3;
+  QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(threeQuarters, 10));
+  EXPECT_NEAR(bar.Position(), SliderPositionUnder(bar, threeQuarters), 10);
+  QTest::mouseMove(&bar, QPoint(threeQuarters + 30, 10));
+  EXPECT_NEAR(bar.Position(), SliderPositionUnder(bar, threeQuarters + 30), 10);
+  EXPECT_TRUE(releasedAt.isEmpty());
+  QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(threeQuarters + 30, 10));
+  EXPECT_EQ(releasedAt, QList<int>{bar.Position()});
 }
 
 TEST(Skin, CheckBoxClickFollowsRealChangesFromCodeAndUser) {

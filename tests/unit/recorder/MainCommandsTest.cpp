@@ -1,13 +1,15 @@
 // What the user sees of the main window's show and of its commands against
 // scripted controls: where the window opens, the volume mirror around the
 // show, Start and Pause, the stop hotkey during playback, the mail that is
-// handed on and the error boxes shown while capture still runs.
+// handed on, the error boxes shown while capture still runs, a start that
+// fails by each road and the schedule's one start in each window.
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include "base/HotkeyDetect.h"
+#include "platform/Com.h"
 #include "platform/Messages.h"
 #include "tests/fakes/FakeControls.h"
 #include "tests/unit/recorder/MainFixture.h"
@@ -17,12 +19,52 @@ using testing_support::WaitUntil;
 
 namespace {
 
+// Notes the recordings the main window hands to the player.
+class HandOverSpy : public IPlayerLink {
+ public:
+  void AddFileToPlayList(const QString& Path, bool) override { paths << Path; }
+  void ShowPlayer() override {}
+  void SetVolumeFromMain(int) override {}
+  void SetMuteFromMain(bool) override {}
+  bool ConversionAllowsClose() override { return true; }
+  QStringList paths;
+};
+
+// A hotkey message, handled before this returns.
+void Hotkey(WPARAM what) {
+  PostMessage(frmMain->Handle(), WM_HOTKEYDETECTED, what, 0);
+  QCoreApplication::sendPostedEvents(frmMain, TMessageEvent::eventType());
+}
+
+// An entry for every day.
+TScheduleItem Daily(QTime start, QTime stop) {
+  TScheduleItem e;
+  e.Use = true;
+  e.StartH = std::uint8_t(start.hour()), e.StartM = std::uint8_t(start.minute()),
+  e.StartS = std::uint8_t(start.second());
+  e.StopH = std::uint8_t(stop.hour()), e.StopM = std::uint8_t(stop.minute()), e.StopS = std::uint8_t(stop.second());
+  return e;
+}
+
 class MainCommandsTest : public ScriptedMainFixture {
  protected:
   void Start() {
     CreateWindows();
     frmMain->NowClock = [this] { return now; };
     ShowMain();
+  }
+  void TearDown() override {
+    if (PlayerLink == &handedOver) PlayerLink = frmPlayer;
+    ScriptedMainFixture::TearDown();
+  }
+  // The schedule's ticks come from the test alone, each at the test's time.
+  void TickByHand() { frmMain->tmSchedule->stop(); }
+  // Ticks every half second from now until the given time, as the timer would.
+  void TickUntil(const QDateTime& end) {
+    for (; now < end; now = now.addMSecs(500)) {
+      frmMain->tmScheduleTimer();
+      QCoreApplication::processEvents();  // a failed start's error event
+    }
   }
   // One recording made and stopped, a second later than the last.
   void RecordOne() {
@@ -37,6 +79,7 @@ class MainCommandsTest : public ScriptedMainFixture {
   fakes::FakeAudioPlayer* Out() const { return fakes::Last().player; }
 
   QDateTime now = QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30));
+  HandOverSpy handedOver;
 };
 
 TEST_F(MainCommandsTest, TheWindowOpensInTheMiddleOfTheScreen) {
@@ -149,6 +192,138 @@ TEST_F(MainCommandsTest, AnErrorIsShownWhileCaptureStillRuns) {
     EXPECT_FALSE(Rec()->capturing);
     EXPECT_FALSE(RecFile()->file.isOpen());
     frmMain->btnStopClick();
+  }
+}
+
+// A start that fails, by any road, shows its error and leaves nothing for a
+// later Stop, whichever road that comes by: no mail of the file that was never
+// made, no row, nothing for the player, and the last recording's name kept.
+TEST_F(MainCommandsTest, AFailedStartLeavesNothingForTheNextStop) {
+  testing_support::FakeMailer mailer;
+  Start();
+  TickByHand();
+  PlayerLink = &handedOver;
+  const QString outputPath = TGlobeVar.FOutputPath;
+  frmMain->btnRecordClick();
+  frmMain->btnStopClick();
+  ASSERT_EQ(handedOver.paths.size(), 1);
+  const QString made = frmMain->RecordFileName();
+  handedOver.paths.clear();
+  const QString missing = QStringLiteral("AudioFile Error: 5");
+  const struct {
+    const char* name;
+    std::function<void()> start;
+    QString message;
+  } starts[] = {
+      {"Record button", [] { frmMain->btnRecord->click(); }, missing},
+      {"File menu Record", [] { frmMain->muRecord->trigger(); }, missing},
+      {"Mail button", [] { frmMain->btnMail->click(); }, missing},
+      {"File menu Mail", [] { frmMain->muMail->trigger(); }, missing},
+      {"start hotkey", [] { Hotkey(0); }, missing},
+      {"schedule",
+       [this] {
+         TGlobeVar.FSchedules = {Daily(now.time(), now.time().addSecs(3600))};
+         frmMain->tmScheduleTimer();
+         TGlobeVar.FSchedules.clear();
+       },
+       missing},
+      // A failing call into the capture control, once the file is made: the
+      // application's error handling shows what the handler throws. (Thrown
+      // through Qt's own code, which has no cleanups, it would leave blocks of
+      // Qt's behind.)
+      {"Mail button, the capture format refused",
+       [this, outputPath] {
+         TGlobeVar.FOutputPath = outputPath;
+         Rec()->refuseFormat = true;
+         EXPECT_THROW(frmMain->btnMailClick(), EOleException);
+         Rec()->refuseFormat = false;
+       },
+       QString()},
+  };
+  const struct {
+    const char* name;
+    std::function<void()> stop;
+  } stops[] = {
+      {"Stop button", [] { frmMain->btnStop->click(); }},
+      {"stop hotkey", [] { Hotkey(1); }},
+      {"schedule's stop time",
+       [this] {
+         TGlobeVar.FSchedules = {Daily(now.time().addSecs(-3600), now.time())};
+         frmMain->tmScheduleTimer();
+         TGlobeVar.FSchedules.clear();
+       }},
+  };
+  for (const auto& start : starts) {
+    for (const auto& stop : stops) {
+      SCOPED_TRACE(std::string(start.name) + ", then " + stop.name);
+      now = now.addSecs(60);
+      TGlobeVar.FOutputPath = programFolder.path() + QStringLiteral("/gone/");
+      const qsizetype mailed = mailer.Uris().size();
+      MessageBoxAnswerer answer;
+      start.start();
+      const QStringList told = start.message.isEmpty() ? QStringList{} : QStringList{start.message};
+      EXPECT_TRUE(WaitUntil([&] { return answer.Texts().size() == told.size(); }, 3000));
+      QCoreApplication::processEvents();
+      EXPECT_EQ(answer.Texts(), told);
+      EXPECT_FALSE(frmMain->Recording());
+      EXPECT_FALSE(frmMain->MailAfterStop());
+      EXPECT_EQ(frmMain->RecordFileName().toStdString(), made.toStdString());
+      stop.stop();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(mailer.Uris().mid(mailed).join('\n').toStdString(), "");
+      EXPECT_EQ(RowCount(), 1);
+      EXPECT_EQ(Cell(0, 2), "Done");
+      EXPECT_EQ(handedOver.paths.join('\n').toStdString(), "");
+      EXPECT_EQ(answer.Texts(), told);
+    }
+  }
+}
+
+// A daily entry due while the output folder is gone: one try and one message
+// in its whole start window, the ticks that run while the message is open
+// included; the next day's window tries once more.
+TEST_F(MainCommandsTest, AFailingScheduledStartIsTriedOncePerWindow) {
+  Start();
+  TickByHand();
+  TGlobeVar.FOutputPath = programFolder.path() + QStringLiteral("/gone/");
+  TGlobeVar.FSchedules = {Daily(now.time(), now.time().addSecs(3600))};
+  const QDateTime opens = now;
+  MessageBoxAnswerer answer;
+  // The timer goes on ticking inside the message's own loop.
+  answer.OnShown([this] {
+    now = now.addMSecs(500);
+    frmMain->tmScheduleTimer();
+  });
+  TickUntil(opens.addSecs(12));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(answer.Texts(), QStringList{"AudioFile Error: 5"});
+  EXPECT_EQ(RowCount(), 0);
+  EXPECT_FALSE(frmMain->Recording());
+
+  now = opens.addDays(1);
+  TickUntil(opens.addDays(1).addSecs(12));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(answer.Texts(), (QStringList{"AudioFile Error: 5", "AudioFile Error: 5"}));
+}
+
+// An entry shorter than its start window records once: stopped at its stop
+// time, it is not started again by the window's remaining ticks. The next
+// day's window records once more.
+TEST_F(MainCommandsTest, AShortScheduledEntryRecordsOncePerWindow) {
+  Start();
+  TickByHand();
+  PlayerLink = &handedOver;
+  TGlobeVar.FSchedules = {Daily(now.time(), now.time().addSecs(8))};
+  const QDateTime opens = now;
+  for (int day = 1; day <= 2; ++day) {
+    SCOPED_TRACE(day);
+    TickUntil(now.addSecs(12));
+    EXPECT_FALSE(frmMain->Recording());
+    EXPECT_EQ(RowCount(), day);
+    EXPECT_EQ(Cell(day - 1, 2), "Done");
+    EXPECT_EQ(RecFile()->created.size(), day);
+    EXPECT_EQ(handedOver.paths.size(), day);
+    now = opens.addDays(day);
   }
 }
 

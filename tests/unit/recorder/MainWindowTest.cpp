@@ -266,9 +266,14 @@ TEST_F(FakeMainTest, VolumeAndMuteReachTheControlsOnlyOnceShown) {
   CreateWindows();
   frmMain->tbRecordVolume->setPosition(1234);
   frmMain->tbPlayBackVolume->setPosition(2345);
+  frmMain->cboxMute->setChecked(true);
   EXPECT_NE(Rec()->lines[0].volume, 1234);
   EXPECT_NE(Out()->lines[1].volume, 2345);
+  EXPECT_EQ(Out()->muteWrites, 0);
   ShowMain();
+  // The show unmuted the line, and the box says so.
+  EXPECT_FALSE(Out()->lines[1].mute);
+  EXPECT_FALSE(frmMain->cboxMute->isChecked());
   frmMain->tbRecordVolume->setPosition(1234);
   EXPECT_EQ(Rec()->lines[Rec()->line].volume, 1234);
   frmMain->tbPlayBackVolume->setPosition(2345);

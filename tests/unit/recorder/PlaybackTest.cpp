@@ -10,6 +10,7 @@
 #include "tests/fakes/FakeControls.h"
 #include "tests/unit/recorder/MainFixture.h"
 
+using testing_support::SliderPositionUnder;
 using testing_support::WaitUntil;
 
 namespace {
@@ -239,28 +240,72 @@ TEST_F(PlaybackTest, PositionGoesOnFromTheBaseAfterPauseResumeAndSeek) {
   EXPECT_EQ(Bar(), 1000);
 }
 
-TEST_F(PlaybackTest, SeekWhilePausedRestartsOutputWithPauseStillDown) {
+TEST_F(PlaybackTest, SeekWhilePausedPlaysOnAndReleasesPause) {
   Start(1, 10);
   ClickRow(0);
   Out()->playedSamples = kRate;
   ClickPause();
   ASSERT_FALSE(Out()->playing);
+  ASSERT_EQ(Panel(0), "Pause");
+  // Let go of the bar at a fifth: the output runs from there and Pause is up again.
   frmMain->tbPlaybackProgress->setPosition(200);
-  frmMain->tbPlaybackProgressMouseUp();
+  PressOverBar(Qt::RightButton, {5, 5});
+  ReleaseOverBar(Qt::RightButton);
   EXPECT_TRUE(Out()->playing);
-  EXPECT_TRUE(frmMain->btnPause->isChecked());
+  EXPECT_FALSE(frmMain->btnPause->isChecked());
+  EXPECT_FALSE(frmMain->muPause->isChecked());
+  EXPECT_FALSE(frmMain->Paused());
+  EXPECT_EQ(Panel(0), "Playing...");
   EXPECT_EQ(frmMain->PlayedBase(), 2 * kRate);
   EXPECT_EQ(Out()->queued.size(), 1u);
-  // The next click on Pause resumes from the new base instead of pausing.
+  // So the next click on Pause pauses, where the new run has got to.
+  Out()->playedSamples = kRate / 2;
   Calls().clear();
   ClickPause();
+  EXPECT_TRUE(frmMain->btnPause->isChecked());
+  EXPECT_TRUE(frmMain->muPause->isChecked());
+  EXPECT_EQ(Panel(0), "Pause");
+  EXPECT_EQ(Calls(), QStringList{"P.StopPlay"});
+  EXPECT_FALSE(Out()->playing);
+  EXPECT_EQ(frmMain->PlayedBase(), 2 * kRate + kRate / 2);
+  // And the one after resumes from there.
+  Calls().clear();
+  ClickPause();
+  EXPECT_EQ(Calls(),
+            (QStringList{QStringLiteral("F0.SeekSample(%1,3)").arg(2 * kRate + kRate / 2 + 1), "P.StartPlay"}));
+  // A release while playing leaves Pause up.
+  frmMain->tbPlaybackProgress->setPosition(700);
+  frmMain->tbPlaybackProgressMouseUp();
   EXPECT_FALSE(frmMain->btnPause->isChecked());
-  EXPECT_EQ(Calls(), (QStringList{QStringLiteral("F0.SeekSample(%1,3)").arg(2 * kRate + 1), "P.StartPlay"}));
-  // Without a row playing, the bar's release seeks nothing.
+  EXPECT_EQ(Panel(0), "Playing...");
+  // Without a row playing, the bar's release seeks nothing and leaves Pause as it is.
   frmMain->btnStopClick();
+  ClickPause();
   Calls().clear();
   frmMain->tbPlaybackProgressMouseUp();
   EXPECT_TRUE(Calls().isEmpty());
+  EXPECT_TRUE(frmMain->btnPause->isChecked());
+  EXPECT_EQ(Panel(0), "Idle");
+}
+
+TEST_F(PlaybackTest, AClickInTheBarsGrooveSeeksThere) {
+  Start(1, 600);  // ten minutes: a page of the bar is six seconds
+  ClickRow(0);
+  TsuiTrackBar* bar = frmMain->tbPlaybackProgress;
+  const int length = File()->sampleLength;
+  for (const double at : {0.75, 0.5, 0.2}) {
+    SCOPED_TRACE(at);
+    const QPoint point(int(bar->width() * at), bar->height() / 2);
+    const int wanted = MulDiv(SliderPositionUnder(*bar, point.x()), length, 1000);
+    PressOverBar(Qt::LeftButton, point);
+    ReleaseOverBar(Qt::LeftButton, point);
+    // The file goes on from within a hundredth of its length of the point.
+    EXPECT_NEAR(frmMain->PlayedBase(), wanted, length / 100);
+    EXPECT_TRUE(Calls().contains(QStringLiteral("F0.SeekSample(%1,3)").arg(frmMain->PlayedBase())));
+    EXPECT_TRUE(Out()->playing);
+    Out()->Timer(0, 0, 0);
+    EXPECT_EQ(Bar(), MulDiv(frmMain->PlayedBase(), 1000, length));
+  }
 }
 
 TEST_F(PlaybackTest, HeldLeftButtonInsideTheBarFreezesIt) {

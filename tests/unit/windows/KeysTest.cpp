@@ -14,8 +14,6 @@
 #include "settings/SetTime.h"
 #include "tests/unit/windows/WindowsFixture.h"
 
-using testing_support::WaitUntil;
-
 namespace {
 
 struct Key {
@@ -71,17 +69,10 @@ TEST_F(WindowKeysTest, NoKeyEndsTheMainWindowWhileItRecords) {
 }
 
 TEST_F(WindowKeysTest, NoKeyHidesThePlayerOrStopsItsPlayback) {
-  QFile wav(outputFolder + QStringLiteral("tone.wav"));
-  ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
-  wav.write(QByteArray(64, '\0'));
-  wav.close();
-  ShowMain();
-  frmPlayer->Show();
-  ASSERT_TRUE(WaitUntil([] { return !frmPlayer->Listing() && frmPlayer->lvPlayList->topLevelItemCount() == 1; }, 5000));
+  ASSERT_NO_FATAL_FAILURE(ShowWithOneFileInThePlayer());
   auto* file = static_cast<fakes::FakeAudioFile*>(frmPlayer->AF);
   file->sampleLength = 441000;
   file->format = {44100, 2};
-  frmPlayer->lvPlayList->setCurrentItem(frmPlayer->lvPlayList->topLevelItem(0));
   frmPlayer->btnPlayClick();
   auto* out = static_cast<fakes::FakeAudioPlayer*>(frmPlayer->AP);
   ASSERT_TRUE(out->playing);

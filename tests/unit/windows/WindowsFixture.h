@@ -39,4 +39,18 @@ class WindowsFixture : public MainWindowFixture {
     MainWindowFixture::TearDown();
     fakes::Uninstall();
   }
+
+  // Both windows shown, the player listing the one file of the output folder,
+  // "tone.wav", and that row selected.
+  void ShowWithOneFileInThePlayer() {
+    QFile wav(outputFolder + QStringLiteral("tone.wav"));
+    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
+    wav.write(QByteArray(64, '\0'));
+    wav.close();
+    ShowMain();
+    frmPlayer->Show();
+    ASSERT_TRUE(testing_support::WaitUntil(
+        [] { return !frmPlayer->Listing() && frmPlayer->lvPlayList->topLevelItemCount() == 1; }, 5000));
+    frmPlayer->lvPlayList->setCurrentItem(frmPlayer->lvPlayList->topLevelItem(0));
+  }
 };
