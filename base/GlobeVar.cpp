@@ -4,6 +4,8 @@
 
 #include <exception>
 
+#include "controls/AudioInformation.h"
+#include "controls/WMAFile.h"
 #include "platform/Mapi.h"
 #include "platform/ModuleAbi.h"
 #include "platform/System.h"
@@ -110,6 +112,17 @@ QString FormatDuration(std::int64_t Ms) {
   const QString h = hours > INT32_MAX ? QString::number(hours) : ZeroPad(std::int32_t(hours), 2);
   return h + QStringLiteral(" : ") + ZeroPad(std::int32_t(minutes), 2) + QStringLiteral(" : ") +
          ZeroPad(std::int32_t(seconds), 2);
+}
+
+int FileDurationMs(const QString& Path, TAudioInformation& Info, TWMAFile& Wma) {
+  if (FormatOfFile(Path) == QLatin1String("WMA")) {
+    Wma.OpenForRead(Path);
+    const int ms = Wma.DurationMs();
+    Wma.CloseFile();
+    return ms;
+  }
+  Info.AnalyzeFile(Path);
+  return Info.DurationMs();
 }
 
 std::uint8_t BlankCount(const QString& S) { return std::uint8_t(S.size() - Trim(S).size()); }

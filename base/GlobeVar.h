@@ -13,6 +13,9 @@
 
 #include "platform/Types.h"
 
+class TAudioInformation;
+class TWMAFile;
+
 // One key combination: two modifier virtual-key codes (0 = none) and the key.
 struct THotkey {
   std::int32_t Modifier1 = 0;
@@ -111,7 +114,11 @@ QString SizeSortKey(const QString& SizeText);
 QString ZeroPad(std::int32_t N, std::uint8_t Width);
 QString PadLeft(const QString& S, std::uint8_t Width, QChar Ch);
 // "hh : mm : ss", hours not wrapped; a negative duration reads as 00 : 00 : 00.
+// Milliseconds are dropped: every duration the windows show is in whole seconds, cut.
 QString FormatDuration(std::int64_t Ms);
+// The length of a file in milliseconds, as both windows' lists show it: the WMA
+// file control's for a WMA file, the information control's for any other.
+int FileDurationMs(const QString& Path, TAudioInformation& Info, TWMAFile& Wma);
 // Length(S) - Length(Trim(S)), as a byte.
 std::uint8_t BlankCount(const QString& S);
 QString IndentText(const QString& S, std::uint8_t N);

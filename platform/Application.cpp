@@ -1,9 +1,8 @@
 #include "Application.h"
 
-#include <QMessageBox>
-
 #include "platform/Exception.h"
 #include "platform/Messages.h"
+#include "platform/skin/Skin.h"
 
 namespace {
 TApplication* gApplication = nullptr;
@@ -15,6 +14,13 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   handle_ = RegisterWindowHandle(this);
   // The main window decides when the program ends, not the last visible window.
   setQuitOnLastWindowClosed(false);
+  // The forms' font of the platform the program was made for, 8 point sans,
+  // whatever the desktop's is: the windows' sizes are made for it.
+  QFont font(QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(8);
+  setFont(font);
+  FrameMessageBoxes();
 }
 
 TApplication::~TApplication() {
@@ -49,12 +55,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 void TApplication::ShowException(const std::exception& e) { ShowErrorMessage(QString::fromUtf8(e.what())); }
 
-void ShowMessage(const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok);
+void ShowMessage(const QString& text, QMessageBox::Icon kind) {
+  QMessageBox box(kind, ApplicationTitle(), text, QMessageBox::Ok);
   box.exec();
 }
 
-void ShowErrorMessage(const QString& text) {
-  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok);
-  box.exec();
-}
+void ShowErrorMessage(const QString& text) { ShowMessage(text, QMessageBox::Critical); }

@@ -1,8 +1,10 @@
 #pragma once
 // The application object: its title is the caption of the program's message
 // boxes, and an error that escapes an event handler is shown in a message box
-// (error icon) while the loop goes on.
+// (error icon) while the loop goes on. Every message box wears the windows'
+// skin frame from the object's making on.
 #include <QApplication>
+#include <QMessageBox>
 #include <exception>
 
 #include "platform/Types.h"
@@ -31,7 +33,7 @@ TApplication* Application();
 
 // Title used for message boxes: the application title once set.
 QString ApplicationTitle();
-// A plain modal message box with an OK button.
-void ShowMessage(const QString& text);
+// A modal message box with an OK button and the icon of its kind.
+void ShowMessage(const QString& text, QMessageBox::Icon kind = QMessageBox::Information);
 // An error message box (error icon, OK).
 void ShowErrorMessage(const QString& text);

@@ -105,6 +105,9 @@ void TfrmPlayer::BuildLayout() {
 
   static const int kWidths[] = {163, 48, 90, 70, 180};
   for (int i = 0; i < 5; ++i) lvPlayList->setColumnWidth(i, kWidths[i]);
+  // The widest duration (of a recorded row) and sizes the list writes.
+  lvPlayList->setColumnTexts(kDuration, {Spaces(psRecorded) + FormatDuration(100LL * 3600 * 1000 - 1)});
+  lvPlayList->setColumnTexts(kSize, {FormatFileSize(1024), FormatFileSize(1048575), FormatFileSize(4294967295LL)});
   lvPlayList->header()->setSectionsClickable(true);
   lvPlayList->header()->setSectionsMovable(false);
   Splitter1->setSizes({217, 566});

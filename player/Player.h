@@ -162,7 +162,6 @@ class TfrmPlayer : public TForm, public Ui::TfrmPlayer, public IPlayerLink {
   static QString RowName(const QTreeWidgetItem* item);
   QString RowPath(const QTreeWidgetItem* item) const { return FFolderPath + RowName(item); }
   void SetRowState(QTreeWidgetItem* item, std::uint8_t state);
-  int DurationOf(const QString& Path, const QString& Format);
   QTreeWidgetItem* MakeRow(const QString& Name, const QString& Path, bool Recorded, std::int64_t Size);
   void AppendRow(const QString& Name, const QString& Path, bool Recorded, std::int64_t Size);
   // Appends the rows at the end of the list and empties Rows.

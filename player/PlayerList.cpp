@@ -70,22 +70,11 @@ void TfrmPlayer::ReadRecordedFiles() {
   FFileBeingRecorded = RecorderLink && RecorderLink->Recording() && !files.isEmpty() ? files.last() : QString();
 }
 
-int TfrmPlayer::DurationOf(const QString& Path, const QString& Format) {
-  if (Format == QLatin1String("WMA")) {
-    AWF->OpenForRead(Path);
-    const int ms = AWF->DurationMs();
-    AWF->CloseFile();
-    return ms;
-  }
-  AI->AnalyzeFile(Path);
-  return AI->DurationMs();
-}
-
 QString TfrmPlayer::RowName(const QTreeWidgetItem* item) { return item->data(kCaption, kFileNameRole).toString(); }
 
 QTreeWidgetItem* TfrmPlayer::MakeRow(const QString& Name, const QString& Path, bool Recorded, std::int64_t Size) {
   const QString format = FormatOfFile(Path);
-  const int ms = DurationOf(Path, format);
+  const int ms = FileDurationMs(Path, *AI, *AWF);
   auto* item = new QTreeWidgetItem(QStringList{ShownFileName(Name), format,
                                                Spaces(Recorded ? psRecorded : psIdle) + FormatDuration(ms),
                                                FormatFileSize(Size), QStringLiteral(" ")});
@@ -186,12 +175,12 @@ void TfrmPlayer::STVClick() {
     ListFolder();
     return;
   }
-  if (WithSlash(STV->Path()) != FFolderPath) ShowMessage(QStringLiteral("Playing or Converting"));
+  if (WithSlash(STV->Path()) != FFolderPath) ShowMessage(QStringLiteral("Playing or Converting"), QMessageBox::Warning);
 }
 
 void TfrmPlayer::STVChanging(bool& AllowChange) {
   AllowChange = FPlayingIndex == -1 && FConvertingIndex == -1;
-  if (!AllowChange && PlayerCreated) ShowMessage(QStringLiteral("Playing or Converting..."));
+  if (!AllowChange && PlayerCreated) ShowMessage(QStringLiteral("Playing or Converting..."), QMessageBox::Warning);
 }
 
 QString TfrmPlayer::SortKeyOf(const QTreeWidgetItem* Item) const {

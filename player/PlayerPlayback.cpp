@@ -51,7 +51,7 @@ void TfrmPlayer::PlayFile(const QString& Path) {
   AWF->CloseFile();
   AF->setWmaFormatEnabled(true);
   AF->OpenForRead(Path, 0, 1);
-  if (AF->LastFileError() != 0) ShowMessage(QStringLiteral("error"));
+  if (AF->LastFileError() != 0) ShowMessage(QStringLiteral("error"), QMessageBox::Critical);
   const QString format = FormatOfFile(Path);
   if (format == QLatin1String("WMA")) {
     FTotalSamples = AF->SampleLength();

@@ -556,10 +556,15 @@ void TfrmMain::btnStopClick() {
     FRecording = false;
     FListChangeAllowed = true;
     StatusBar->setPanelText(0, QStringLiteral("Idle"));
-    StatusBar->setPanelText(1, ShownFileName(FRecordFileName));
+    StatusBar->setPanelPath(1, ShownFileName(FRecordFileName));
     StatusBar->setPanelText(2, FRecordFile->FormatText());
     const std::int64_t size = RecordFileSize();
-    if (QTreeWidgetItem* row = LastRow()) row->setText(4, FormatFileSize(size));
+    if (QTreeWidgetItem* row = LastRow()) {
+      row->setText(4, FormatFileSize(size));
+      // The time counted while it recorded gives way to the file's length, as the player lists it.
+      if (FInformation && FWmaFile)
+        row->setText(3, FormatDuration(FileDurationMs(FRecordFileName, *FInformation, *FWmaFile)));
+    }
     CloseRecordFileHandle();
     SetImageIndex(btnRecord, kRecordImage);
     btnRecord->setEnabled(true);
@@ -662,17 +667,17 @@ void TfrmMain::RecorderTimer(TAudioRecord*, int, int LevelLeft, int LevelRight) 
 }
 
 void TfrmMain::RecorderError(TAudioRecord*, TOleEnum Code) {
-  ShowMessage(QStringLiteral("AudioRecord Error: ") + QString::number(Code));
+  ShowMessage(QStringLiteral("AudioRecord Error: ") + QString::number(Code), QMessageBox::Critical);
   StopDevices();
 }
 
 void TfrmMain::FileError(TAudioFile*, TOleEnum Code) {
-  ShowMessage(QStringLiteral("AudioFile Error: ") + QString::number(Code));
+  ShowMessage(QStringLiteral("AudioFile Error: ") + QString::number(Code), QMessageBox::Critical);
   StopDevices();
 }
 
 void TfrmMain::PlayerError(TAudioPlayer*, TOleEnum Code) {
-  ShowMessage(QStringLiteral("AudioFile Error: ") + QString::number(Code));
+  ShowMessage(QStringLiteral("AudioFile Error: ") + QString::number(Code), QMessageBox::Critical);
 }
 
 // ---- commands that lead elsewhere ---------------------------------------------------

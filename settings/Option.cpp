@@ -428,7 +428,7 @@ void TfrmOptions::ChooseFolder(TsuiEdit* Edit) {
   const QString folder = frmPathSelect->SelectedPath;
   if (folder.isEmpty()) return;
   if (!folderTakesNewFile(folder)) {
-    ShowMessage(QStringLiteral("The path can't set as output path"));
+    ShowMessage(QStringLiteral("The path can't set as output path"), QMessageBox::Warning);
     return;
   }
   Edit->setText(folder);

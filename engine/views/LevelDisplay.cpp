@@ -1,5 +1,6 @@
 #include "engine/views/LevelDisplay.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainterPath>
@@ -127,6 +128,40 @@ LevelDisplay::Areas LevelDisplay::Layout() const {
 void LevelDisplay::resizeEvent(QResizeEvent*) {
   LayoutBars();
   background_.Invalidate();
+}
+
+QPointF LevelDisplay::AnalogFace::At(float db, double distance) const {
+  const double ang = (views::MeterFraction(db) * 2 - 1) * kAnalogHalfAngle;
+  return QPointF(pivot.x() + distance * std::sin(ang), pivot.y() - distance * std::cos(ang));
+}
+
+LevelDisplay::AnalogFace LevelDisplay::AnalogFaceOf(int channel) const {
+  AnalogFace f;
+  const QRect r = Layout().main;
+  const int w = (r.width() - 4) / 2;
+  f.face = QRectF(r.left() + channel * (w + 4), r.top(), w, r.height());
+  f.labelFont = views::ScaleFont(7);
+  f.readoutFont = views::ScaleFont(8);
+  const QFontMetricsF labels(f.labelFont), readout(f.readoutFont);
+  // The readout sits under the pivot, where the needle, which swings above
+  // it, never passes; the scale and its labels keep inside the face's frame.
+  constexpr double kInset = 3, kLabelGap = 3;
+  const double readoutHeight = readout.height();
+  f.pivot = QPointF(f.face.center().x(), f.face.bottom() - kInset - readoutHeight - 4);
+  f.readout = QRectF(f.face.left() + kInset, f.pivot.y() + 4, f.face.width() - 2 * kInset, readoutHeight);
+  double widest = 0;
+  for (float db : kAnalogLabels) widest = std::max(widest, labels.horizontalAdvance(QString::number(int(db))));
+  const double labelAway = kLabelGap + labels.height() / 2;  // from the scale to a label's centre
+  const double byWidth = (f.face.width() / 2 - kInset - widest / 2) / std::sin(kAnalogHalfAngle) - labelAway;
+  const double byHeight = f.pivot.y() - f.face.top() - kInset - labels.height() / 2 - labelAway;
+  f.radius = std::max(4.0, std::min(byWidth, byHeight));
+  for (float db : kAnalogLabels) {
+    const QPointF c = f.At(db, f.radius + labelAway);
+    const QString text = QString::number(int(db));
+    const QSizeF size(labels.horizontalAdvance(text) + 2, labels.height());
+    f.labels.emplace_back(text, QRectF(c - QPointF(size.width() / 2, size.height() / 2), size));
+  }
+  return f;
 }
 
 // The bars split the bins from the first one up to the highest frequency shown;
@@ -324,43 +359,33 @@ void LevelDisplay::PaintBackground(QPainter& p) {
     }
   } else if (type_ == tdAnalog) {
     p.setRenderHint(QPainter::Antialiasing);
-    const int w = (a.main.width() - 4) / 2;
     for (int c = 0; c < 2; ++c) {
-      const QRectF face(a.main.left() + c * (w + 4), a.main.top(), w, a.main.height());
+      const AnalogFace f = AnalogFaceOf(c);
       p.setPen(WithAlpha(scale_, 160));
       p.setBrush(Mix(back_, Qt::white, 0.07));
-      p.drawRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-      const QPointF pivot(face.center().x(), face.bottom() - 4);
-      const double radius = std::min(face.height() - 16, face.width() / 2 / std::sin(kAnalogHalfAngle) - 6);
-      auto at = [&](float db, double r) {
-        const double ang = (views::MeterFraction(db) * 2 - 1) * kAnalogHalfAngle;
-        return QPointF(pivot.x() + r * std::sin(ang), pivot.y() - r * std::cos(ang));
-      };
+      p.drawRoundedRect(f.face.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
       // The loud zone above the marked level.
       auto arcPath = [&](float from, float to) {
-        QPainterPath path(at(from, radius));
-        for (float db = from + 0.5f; db < to; db += 0.5f) path.lineTo(at(db, radius));
-        path.lineTo(at(to, radius));
+        QPainterPath path(f.At(from, f.radius));
+        for (float db = from + 0.5f; db < to; db += 0.5f) path.lineTo(f.At(db, f.radius));
+        path.lineTo(f.At(to, f.radius));
         return path;
       };
-      const QPainterPath zone = arcPath(float(maxLevel_), 0.0f);
       p.setBrush(Qt::NoBrush);
       p.setPen(QPen(maxLevelColor_, 3, Qt::SolidLine, Qt::FlatCap));
-      p.drawPath(zone);
+      p.drawPath(arcPath(float(maxLevel_), 0.0f));
       p.setPen(QPen(scale_, 1));
       p.drawPath(arcPath(dsp::kFloorDb, float(maxLevel_)));
       for (float db : kAnalogTicks) {
         p.setPen(QPen(db > maxLevel_ ? maxLevelColor_ : scale_, 1));
-        p.drawLine(at(db, radius), at(db, radius - 4));
+        p.drawLine(f.At(db, f.radius), f.At(db, f.radius - 4));
       }
       p.setPen(inscriptions_);
-      for (float db : kAnalogLabels) {
-        const QPointF t = at(db, radius + 6);
-        p.drawText(QRectF(t.x() - 10, t.y() - 5, 20, 10), Qt::AlignCenter, QString::number(int(db)));
-      }
-      p.drawText(QRectF(face.left() + 3, face.top() + 2, 12, 10), Qt::AlignLeft | Qt::AlignTop,
+      p.setFont(f.labelFont);
+      for (const auto& [text, box] : f.labels) p.drawText(box, Qt::AlignCenter, text);
+      p.drawText(QRectF(f.face.left() + 3, f.face.top() + 2, 12, 10), Qt::AlignLeft | Qt::AlignTop,
                  c == 0 ? QStringLiteral("L") : QStringLiteral("R"));
-      p.drawText(QRectF(face.right() - 17, face.top() + 2, 14, 10), Qt::AlignRight | Qt::AlignTop,
+      p.drawText(QRectF(f.face.right() - 17, f.face.top() + 2, 14, 10), Qt::AlignRight | Qt::AlignTop,
                  QStringLiteral("dB"));
     }
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -422,27 +447,23 @@ void LevelDisplay::PaintOutline(QPainter& p, const QRect& r) {
   }
 }
 
-void LevelDisplay::PaintAnalog(QPainter& p, const QRect& r) {
+void LevelDisplay::PaintAnalog(QPainter& p, const QRect&) {
   p.setRenderHint(QPainter::Antialiasing);
-  const int w = (r.width() - 4) / 2;
-  p.setFont(views::ScaleFont(8));
   for (int c = 0; c < 2; ++c) {
-    const QRectF face(r.left() + c * (w + 4), r.top(), w, r.height());
-    const QPointF pivot(face.center().x(), face.bottom() - 4);
-    const double radius = std::min(face.height() - 16, face.width() / 2 / std::sin(kAnalogHalfAngle) - 6);
+    const AnalogFace f = AnalogFaceOf(c);
     const float db = hasData_ ? ShownLevelDb(c) : dsp::kFloorDb;
-    const double ang = (views::MeterFraction(db) * 2 - 1) * kAnalogHalfAngle;
-    const QPointF tip(pivot.x() + (radius + 2) * std::sin(ang), pivot.y() - (radius + 2) * std::cos(ang));
+    const QPointF tip = f.NeedleTip(db);
     p.setPen(QPen(WithAlpha(Qt::black, 70), 2.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(pivot + QPointF(1, 1), tip + QPointF(1, 1));
+    p.drawLine(f.pivot + QPointF(1, 1), tip + QPointF(1, 1));
     p.setPen(QPen(Mix(inscriptions_, Qt::white, 0.5), 1.6, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(pivot, tip);
+    p.drawLine(f.pivot, tip);
     p.setPen(Qt::NoPen);
     p.setBrush(scale_);
-    p.drawEllipse(pivot, 3, 3);
+    p.drawEllipse(f.pivot, 3, 3);
     if (hasData_) {
+      p.setFont(f.readoutFont);
       p.setPen(db > maxLevel_ ? maxLevelColor_ : inscriptions_);
-      p.drawText(QRectF(face.left(), pivot.y() - 22, face.width(), 10), Qt::AlignCenter, QString::number(db, 'f', 1));
+      p.drawText(f.readout, Qt::AlignCenter, QString::number(db, 'f', 1));
     }
   }
   p.setRenderHint(QPainter::Antialiasing, false);

@@ -2,6 +2,9 @@
 // The player's level display: the level of each channel in dB and, by
 // TypeDisplay, a waveform outline, two needle meters or one of three spectrum looks.
 #include <QElapsedTimer>
+#include <QFont>
+#include <QRectF>
+#include <utility>
 #include <vector>
 
 #include "controls/RAVUzuveDiduvud.h"
@@ -42,6 +45,23 @@ class LevelDisplay : public TRAVUzuveDiduvud {
   float BarDb(int bar) const { return barDb_[bar]; }
   double BarLowHz(int bar) const;
   double BarHighHz(int bar) const;
+
+  // Where a channel's needle meter (tdAnalog) draws: its face, the needle's
+  // pivot and the scale's radius (the needle reaches two pixels past it), the
+  // scale's labels, each centred in its box, and the box of the level readout,
+  // with the fonts of both.
+  struct AnalogFace {
+    QRectF face;
+    QPointF pivot;
+    double radius = 0;
+    QFont labelFont, readoutFont;
+    std::vector<std::pair<QString, QRectF>> labels;
+    QRectF readout;
+    // Where the scale or the needle stands at a level, at a distance from the pivot.
+    QPointF At(float db, double distance) const;
+    QPointF NeedleTip(float db) const { return At(db, radius + 2); }
+  };
+  AnalogFace AnalogFaceOf(int channel) const;
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -1,8 +1,10 @@
 #include "platform/skin/FileViews.h"
 
 #include <QAbstractFileIconProvider>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -166,4 +168,31 @@ bool TPlayListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* 
   QTreeWidgetItem* item = topLevelItem(index.row());
   if (!item || (OnEditing && !OnEditing(item))) return false;
   return QTreeWidget::edit(index, trigger, event);
+}
+
+void TPlayListView::setColumnTexts(int column, const QStringList& texts) {
+  columnTexts_[column] = texts;
+  GrowColumns();
+}
+
+void TPlayListView::changeEvent(QEvent* e) {
+  QTreeWidget::changeEvent(e);
+  if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) GrowColumns();
+}
+
+void TPlayListView::showEvent(QShowEvent* e) {
+  QTreeWidget::showEvent(e);
+  GrowColumns();
+}
+
+void TPlayListView::GrowColumns() {
+  // A cell keeps the focus frame's margin and a pixel on either side of its
+  // text, and the theme may close it with a line on the right.
+  const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+  const QFontMetrics fm = fontMetrics();
+  for (auto it = columnTexts_.cbegin(); it != columnTexts_.cend(); ++it) {
+    int need = 0;
+    for (const QString& text : it.value()) need = std::max(need, fm.horizontalAdvance(text) + margin);
+    if (columnWidth(it.key()) < need) setColumnWidth(it.key(), need);
+  }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The file views of the skin kit: the folder tree and the play list whose
 // captions can be edited in place.
+#include <QHash>
+#include <QStringList>
 #include <QStyleOptionViewItem>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -37,7 +39,16 @@ class TPlayListView : public QTreeWidget {
   std::function<bool(QTreeWidgetItem*)> OnEditing;           // false refuses the edit, asked at its start and end
   std::function<void(QTreeWidgetItem*, QString&)> OnEdited;  // S may be changed
   std::function<void(QTreeWidgetItem*, QStyleOptionViewItem&)> OnCustomDrawItem;
+  // The widest texts the column shows: where its width cannot hold them in the
+  // list's font, the column grows as far as they need.
+  void setColumnTexts(int column, const QStringList& texts);
 
  protected:
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void changeEvent(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void GrowColumns();
+  QHash<int, QStringList> columnTexts_;
 };

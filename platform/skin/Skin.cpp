@@ -2,19 +2,26 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
+#include <QStyleOptionSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/Exception.h"
 
@@ -111,6 +118,42 @@ bool TsuiComboBox::event(QEvent* e) {
   return handled;
 }
 
+QSize TDateTimePicker::sizeHint() const {
+  // As the date edit measures its texts, with the widest date in place of its range's ends.
+  const QFontMetrics fm = fontMetrics();
+  const QDate today = QDate::currentDate();
+  int widest = 0;
+  for (QDate d = today; d < today.addYears(1); d = d.addDays(1))
+    widest = std::max(widest, fm.horizontalAdvance(locale().toString(d, displayFormat()) + QLatin1Char(' ')));
+  const QSize text(widest + 2, QDateEdit::sizeHint().height());  // and the cursor's room
+  QSize hint;
+  if (calendarPopup()) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(this);
+    hint = style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, this);
+  } else {
+    QStyleOptionSpinBox opt;
+    initStyleOption(&opt);
+    hint = style()->sizeFromContents(QStyle::CT_SpinBox, &opt, text, this);
+  }
+  return hint.expandedTo(QDateEdit::sizeHint());
+}
+
+void TDateTimePicker::changeEvent(QEvent* e) {
+  QDateEdit::changeEvent(e);
+  if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) Grow();
+}
+
+void TDateTimePicker::showEvent(QShowEvent* e) {
+  QDateEdit::showEvent(e);
+  Grow();
+}
+
+void TDateTimePicker::Grow() {
+  const int need = sizeHint().width();
+  if (width() < need) setGeometry(geometry().right() + 1 - need, y(), need, height());
+}
+
 TsuiRadioGroup::TsuiRadioGroup(QWidget* parent) : QGroupBox(parent) {}
 
 void TsuiRadioGroup::setItemList(const QStringList& items) {
@@ -132,7 +175,9 @@ void TsuiRadioGroup::setItems(const QStringList& items, int columns) {
   auto* grid = qobject_cast<QGridLayout*>(layout());
   if (!grid) {
     grid = new QGridLayout(this);
-    grid->setContentsMargins(8, 4, 8, 4);
+    // The items stand in the middle of what the frame and its title leave them,
+    // which without the theme is little.
+    grid->setContentsMargins(8, 0, 8, 0);
   }
   if (columns < 1) columns = 1;
   for (int i = 0; i < items.size(); ++i) {
@@ -291,6 +336,87 @@ bool TsuiForm::eventFilter(QObject* o, QEvent* e) {
 
 namespace {
 
+TsuiForm* FrameOf(const QWidget* box) {
+  return box->findChild<TsuiForm*>(QStringLiteral("suiMessageFrame"), Qt::FindDirectChildrenOnly);
+}
+
+QString CaptionFor(const QMessageBox* box) {
+  return box->windowTitle().isEmpty() ? QApplication::applicationDisplayName() : box->windowTitle();
+}
+
+bool AsksYesOrNo(const QMessageBox* box) {
+  for (QAbstractButton* b : box->buttons())
+    if (box->buttonRole(b) == QMessageBox::YesRole || box->buttonRole(b) == QMessageBox::NoRole) return true;
+  return false;
+}
+
+// Gives each message box the frame as the box is first polished (before it is
+// shown; its window is made already, so the frame hint goes to it directly),
+// and its buttons as it is shown, when the box has added the ones it adds itself.
+class MessageBoxFramer : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Polish && type != QEvent::Show && type != QEvent::Resize && type != QEvent::WindowTitleChange)
+      return false;
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (!box) return false;
+    if (type == QEvent::Polish) {
+      Frame(box);
+    } else if (TsuiForm* frame = FrameOf(box)) {
+      if (type == QEvent::Show) Finish(box, frame);
+      if (type == QEvent::Resize) frame->setGeometry(box->rect());
+      if (type == QEvent::WindowTitleChange) frame->setCaption(CaptionFor(box));
+    }
+    return false;
+  }
+
+ private:
+  static void Frame(QMessageBox* box) {
+    if (FrameOf(box)) return;
+    box->overrideWindowFlags(box->windowFlags() | Qt::FramelessWindowHint);
+    if (QWindow* handle = box->windowHandle()) handle->setFlags(box->windowFlags());
+    auto* frame = new TsuiForm(box);
+    frame->setObjectName(QStringLiteral("suiMessageFrame"));
+    frame->setCaption(CaptionFor(box));
+    frame->setGeometry(box->rect());
+    frame->lower();
+    // The box lays its icon, text and buttons out below the title bar, inside the border.
+    box->setContentsMargins(1, TsuiForm::TitleHeight + 1, 1, 1);
+    if (box->icon() == QMessageBox::NoIcon && box->iconPixmap().isNull())
+      box->setIcon(AsksYesOrNo(box) ? QMessageBox::Question : QMessageBox::Information);
+  }
+
+  static void Finish(QMessageBox* box, TsuiForm* frame) {
+    if (box->buttons().isEmpty()) box->addButton(QMessageBox::Ok);  // as the box would at its show
+    for (QAbstractButton* b : box->buttons()) {
+      b->setIcon(QIcon());
+      b->setMinimumSize(80, 23);  // the size of the windows' own buttons
+    }
+    // The box takes its width from what it lays out: the button row asks for
+    // the room the title bar's caption and close button need.
+    if (auto* buttons = box->findChild<QDialogButtonBox*>()) {
+      frame->ensurePolished();
+      const QMargins grid = box->layout() ? box->layout()->contentsMargins() : QMargins();
+      buttons->setMinimumWidth(frame->minimumSizeHint().width() - 2 - grid.left() - grid.right());
+    }
+  }
+};
+
+}  // namespace
+
+void FrameMessageBoxes() {
+  static QPointer<MessageBoxFramer> framer;
+  if (framer) return;
+  framer = new MessageBoxFramer(qApp);
+  qApp->installEventFilter(framer);
+}
+
+namespace {
+
 // The loaded theme, and the filter that hands it to each window as the window
 // is first polished. Only windows of their own take it: a window with a parent
 // (a dialog of a window) follows its parent's sheet, and takes it with the
@@ -321,24 +447,68 @@ class ThemeKeeper : public QObject {
 
 QPointer<ThemeKeeper> keeper;
 
+// Puts the sheet in force: windows polished already take it now (those with a
+// sheet have the last theme: no other sheet is set on a window), the others
+// when they are polished. An empty sheet is the plain look.
+void UseSheet(const QString& sheet) {
+  if (!keeper) {
+    if (sheet.isEmpty()) return;
+    keeper = new ThemeKeeper(qApp);
+    qApp->installEventFilter(keeper);
+  }
+  keeper->sheet = sheet;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->testAttribute(Qt::WA_WState_Polished) || !w->styleSheet().isEmpty()) keeper->Give(w);
+}
+
+// Qt's style sheet parser says no only in a warning, as the sheet is first used.
+bool sheetRefused = false;
+QtMessageHandler otherHandler = nullptr;
+void WatchSheetWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("Could not parse"))) {
+    sheetRefused = true;
+    return;
+  }
+  if (otherHandler) otherHandler(type, context, message);
+}
+
+bool QtTakesSheet(const QString& sheet) {
+  QWidget holder;  // not a window: the theme keeper leaves the probe its own sheet
+  auto* probe = new QWidget(&holder);
+  sheetRefused = false;
+  otherHandler = qInstallMessageHandler(WatchSheetWarnings);
+  probe->setStyleSheet(sheet);
+  probe->ensurePolished();
+  qInstallMessageHandler(otherHandler);
+  return !sheetRefused;
+}
+
+// The theme a file holds: UTF-8 text that Qt takes as a style sheet, with at
+// least one rule; an empty text when it holds none.
+QString ThemeIn(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString sheet = utf8(bytes);
+  if (utf8.hasError() || sheet.contains(QChar(0))) return {};
+  static const QRegularExpression comments(QStringLiteral("/\\*.*?\\*/"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+  if (!QString(sheet).remove(comments).contains(QLatin1Char('{'))) return {};
+  return QtTakesSheet(sheet) ? sheet : QString();
+}
+
 }  // namespace
 
 void TsuiFileTheme::setThemeFile(const QString& path) {
   file_ = path;
   QFileInfo info(path);
-  if (!info.exists()) return;  // no theme: the plain look
+  if (!info.exists()) return UseSheet({});  // no theme: the plain look, silently
   QFile f(path);
-  if (!info.isFile() || !f.open(QIODevice::ReadOnly))
+  if (!info.isFile() || !f.open(QIODevice::ReadOnly)) {
+    UseSheet({});
     throw Exception(QStringLiteral("Cannot load the theme file %1").arg(path));
-  if (!keeper) {
-    keeper = new ThemeKeeper(qApp);
-    qApp->installEventFilter(keeper);
   }
-  keeper->sheet = QString::fromUtf8(f.readAll());
-  // Windows polished already take it now (those with a sheet have the last
-  // theme: no other sheet is set on a window), the others when they are polished.
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->testAttribute(Qt::WA_WState_Polished) || !w->styleSheet().isEmpty()) keeper->Give(w);
+  const QString sheet = ThemeIn(f.readAll());
+  UseSheet(sheet);
+  if (sheet.isEmpty()) throw Exception(QStringLiteral("The file %1 holds no theme").arg(path));
 }
 
 QString TsuiFileTheme::Sheet() { return keeper ? keeper->sheet : QString(); }
@@ -439,7 +609,12 @@ void TStatusBar::setPanelPath(int i, const QString& path) {
   if (i < 0 || i >= PanelCount()) return;
   QLabel* panel = panels_[i];
   panel->ensurePolished();  // the theme's frame and padding take their share of the width
-  panel->setText(MinimizeName(path, panel->fontMetrics(), panel->contentsRect().width()));
+  // A framed panel keeps half an "x" between its frame and its text.
+  const QFontMetrics fm = panel->fontMetrics();
+  const int indent = panel->indent() >= 0      ? panel->indent()
+                     : panel->frameWidth() > 0 ? fm.horizontalAdvance('x') / 2
+                                               : 0;
+  panel->setText(MinimizeName(path, fm, panel->contentsRect().width() - 2 * panel->margin() - indent));
 }
 
 int TStatusBar::PanelWidth(int i) const {

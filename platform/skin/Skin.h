@@ -8,8 +8,10 @@
 //    under the same parent and raises Click; being unchecked raises nothing;
 //    a click on a checked one changes nothing.
 //  - TsuiFileTheme loads the theme file (a Qt style sheet).
+//  - Every message box wears the frame the windows wear (FrameMessageBoxes).
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -109,6 +111,22 @@ class TsuiMemo : public QPlainTextEdit {
   Q_OBJECT
  public:
   explicit TsuiMemo(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
+};
+
+// The date picker: where its design width cannot hold the widest date of the
+// coming year in its format and font, it grows as far as that date needs,
+// keeping its right edge.
+class TDateTimePicker : public QDateEdit {
+ public:
+  explicit TDateTimePicker(QWidget* parent = nullptr) : QDateEdit(parent) {}
+  QSize sizeHint() const override;
+
+ protected:
+  void changeEvent(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void Grow();
 };
 
 // Radio buttons in columns; ItemIndex -1 = none.
@@ -212,7 +230,9 @@ class TsuiForm : public QWidget {
 };
 
 // The theme every skinned component follows: a style sheet file. A file that is
-// missing loads nothing, silently; one that cannot be read raises.
+// missing loads nothing, silently; one that cannot be read, or that holds no
+// theme (no style sheet Qt takes, or not one rule), raises. In each of these
+// cases the windows go on in their plain look.
 //
 // Every window takes the theme as its own style sheet when it is first polished
 // (shown, or polished as a whole), and a window shown already takes it at once.
@@ -229,6 +249,13 @@ class TsuiFileTheme {
  private:
   QString file_;
 };
+
+// From the call on, every message box the program shows (QMessageBox, however
+// it is made) wears the skin's frame: frameless, the title bar with its caption
+// (the application title when it has none of its own) and a close button, an
+// icon of its kind (information when it was given none, a question when it asks
+// Yes or No) and buttons without pictures, like the windows' buttons.
+void FrameMessageBoxes();
 
 // ---- What the main window needs beside the components above -----------------
 
@@ -266,7 +293,8 @@ class TStatusBar : public QFrame {
   int PanelCount() const { return int(panels_.size()); }
   QString PanelText(int i) const;
   void setPanelText(int i, const QString& text);
-  // A path shortened in the middle to the room the panel leaves its text.
+  // A path shortened in the middle to the room the panel leaves its text; the
+  // whole path where it fits.
   void setPanelPath(int i, const QString& path);
   int PanelWidth(int i) const;
 

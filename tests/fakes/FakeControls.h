@@ -201,12 +201,14 @@ class FakeAudioPlayer : public TAudioPlayer {
 class FakeAudioInformation : public TAudioInformation {
  public:
   ~FakeAudioInformation() override;
-  void AnalyzeFile(const QString&) override {}
-  int DurationMs() const override { return 0; }
+  void AnalyzeFile(const QString& FileName) override { analyzed << FileName; }
+  int DurationMs() const override { return durationMs; }
   int SampleLength() const override { return 0; }
   bool mp3FastAnalysis() const override { return fast; }
   void setMp3FastAnalysis(bool v) override { fast = v; }
   bool fast = false;
+  int durationMs = 0;  // what it reports for every file
+  QStringList analyzed;
 };
 
 class FakeWMAFile : public TWMAFile {

@@ -28,6 +28,7 @@
 #include "base/OutputNames.h"
 #include "platform/Com.h"
 #include "platform/System.h"
+#include "player/PlayList.h"
 #include "settings/Option.h"
 #include "settings/PathSelect.h"
 #include "settings/SetTime.h"
@@ -224,7 +225,7 @@ TEST_P(LiveRecordTest, ToneIsRecordedNamedAndBookedAsDone) {
   EXPECT_EQ(Cell(0, 2), "Done");
   EXPECT_EQ(Cell(0, 4), FormatFileSize(QFileInfo(name).size()));
   EXPECT_EQ(Panel(0), "Idle");
-  EXPECT_EQ(Panel(1), name);
+  EXPECT_EQ(Panel(1), ShownPath(name));
 
   // Kept for a person to listen to.
   const QString kept = ArtifactsFolder() + QStringLiteral("/recorded-tone") + QLatin1String(format.ext);
@@ -242,6 +243,14 @@ TEST_P(LiveRecordTest, ToneIsRecordedNamedAndBookedAsDone) {
   EXPECT_GE(shownMs + 1000 + 200, ms) << Cell(0, 3).toStdString();
   ASSERT_GT(samples.size(), 44100u);
   EXPECT_NEAR(ToneFrequency(samples, samples.size() / 2, samples.size() - 4410), 1000.0, 20.0);
+
+  // The player lists the recording with the duration the main window shows.
+  frmPlayer->Show();
+  ASSERT_TRUE(WaitUntil([] { return !frmPlayer->Listing() && frmPlayer->lvPlayList->topLevelItemCount() > 0; }, 10000));
+  const QList<QTreeWidgetItem*> rows = frmPlayer->lvPlayList->findItems(QFileInfo(name).fileName(), Qt::MatchExactly);
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows.first()->text(kDuration).trimmed().toStdString(), Cell(0, 3).toStdString());
+  frmPlayer->Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LiveRecordTest,

@@ -204,17 +204,32 @@ QColor TextColour(QLabel* label) { return label->palette().color(QPalette::Windo
 
 }  // namespace
 
-TEST(Skin, ThemeFileMissingIsSilentAndUnreadableRaises) {
+// A missing theme file leaves the plain look and says nothing; one that cannot
+// be read, or that holds no theme, leaves the plain look and raises.
+TEST(Skin, ThemeFileMissingIsSilentAndUnreadableOrNoThemeRaises) {
   QTemporaryDir dir;
-  const QString before = TsuiFileTheme::Sheet();
   TsuiFileTheme theme;
+  const QString red = QStringLiteral("QLabel { color: red; }");
+  theme.setThemeFile(WriteTheme(dir, QStringLiteral("good.sui"), red.toUtf8()));
+  EXPECT_EQ(TsuiFileTheme::Sheet(), red);
   EXPECT_NO_THROW(theme.setThemeFile(dir.path() + QStringLiteral("/vondr.sui")));
-  EXPECT_EQ(TsuiFileTheme::Sheet(), before);
+  EXPECT_TRUE(TsuiFileTheme::Sheet().isEmpty());
   QDir().mkpath(dir.path() + QStringLiteral("/folder.sui"));
-  EXPECT_THROW(theme.setThemeFile(dir.path() + QStringLiteral("/folder.sui")), Exception);
-  theme.setThemeFile(WriteTheme(dir, QStringLiteral("good.sui"), "QLabel { color: red; }"));
-  EXPECT_EQ(TsuiFileTheme::Sheet(), QStringLiteral("QLabel { color: red; }"));
-  theme.setThemeFile(WriteTheme(dir, QStringLiteral("empty.sui"), ""));
+  const struct {
+    const char* what;
+    QString path;
+  } refused[] = {
+      {"a folder", dir.path() + QStringLiteral("/folder.sui")},
+      {"an empty file", WriteTheme(dir, QStringLiteral("empty.sui"), "")},
+      {"comments only", WriteTheme(dir, QStringLiteral("comments.sui"), "/* QLabel { color: red; } */")},
+      {"text Qt does not take", WriteTheme(dir, QStringLiteral("text.sui"), "the vondr skin, version 2 {")},
+      {"bytes that are no text", WriteTheme(dir, QStringLiteral("bytes.sui"), QByteArray("\xff\xd8\xff\xe0{}", 6))},
+  };
+  for (const auto& c : refused) {
+    theme.setThemeFile(WriteTheme(dir, QStringLiteral("good.sui"), red.toUtf8()));
+    EXPECT_THROW(theme.setThemeFile(c.path), Exception) << c.what;
+    EXPECT_TRUE(TsuiFileTheme::Sheet().isEmpty()) << c.what;
+  }
 }
 
 // Every window follows the theme once it opens: one open already when the theme
@@ -264,9 +279,10 @@ TEST(Skin, EveryWindowTakesTheThemeWhenItOpensAndNotBefore) {
   EXPECT_TRUE(box->view()->window()->styleSheet().isEmpty());
 
   // Loading another theme restyles the windows that took the first one.
-  theme.setThemeFile(WriteTheme(dir, QStringLiteral("empty.sui"), ""));
+  theme.setThemeFile(WriteTheme(dir, QStringLiteral("blue.sui"), "QLabel { color: blue; }"));
   EXPECT_NE(TextColour(laterLabel), red);
   EXPECT_NE(TextColour(earlyLabel), red);
+  theme.setThemeFile(dir.path() + QStringLiteral("/none.sui"));
 }
 
 TEST(Skin, MinimizeNameKeepsTheFileAndFitsTheWidth) {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include "base/GlobeVar.h"
@@ -63,6 +64,18 @@ class MainWindowFixture : public ::testing::Test {
   int RowCount() const { return frmMain->lvRecordList->topLevelItemCount(); }
   QString Cell(int row, int column) const { return Row(row) ? Row(row)->text(column) : QStringLiteral("<no row>"); }
   QString Panel(int i) const { return frmMain->StatusBar->PanelText(i); }
+  // The room a status bar panel leaves its text: a framed label keeps half an
+  // "x" between its frame and its text.
+  int PanelRoom(int i) const {
+    const auto* panel = frmMain->StatusBar->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
+    const int x = panel->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+    const int indent = panel->indent() >= 0 ? panel->indent() : panel->frameWidth() > 0 ? x / 2 : 0;
+    return panel->contentsRect().width() - 2 * panel->margin() - indent;
+  }
+  // A path as panel 1 is to show it: whole where it fits, else shortened in the middle.
+  QString ShownPath(const QString& path) const {
+    return MinimizeName(path, frmMain->StatusBar->fontMetrics(), PanelRoom(1));
+  }
 
   QTemporaryDir programFolder;
   QString outputFolder;

@@ -399,7 +399,8 @@ TEST_F(FakeMainTest, RecordThenStopKeepsTheBooks) {
   EXPECT_EQ(frmMain->lvRecordList->currentItem(), Row(0));
   EXPECT_EQ(Panel(0), "Recording...");
   EXPECT_EQ(Panel(2), RecFile()->FormatText());
-  EXPECT_LE(frmMain->StatusBar->fontMetrics().horizontalAdvance(Panel(1)), frmMain->StatusBar->PanelWidth(1));
+  EXPECT_EQ(Panel(1), ShownPath(frmMain->RecordFileName()));
+  EXPECT_LE(frmMain->StatusBar->fontMetrics().horizontalAdvance(Panel(1)), PanelRoom(1));
   EXPECT_EQ(frmMain->ImageIndex(frmMain->btnRecord), 11);
   EXPECT_FALSE(frmMain->btnRecord->isEnabled());
   EXPECT_FALSE(frmMain->btnPlay->isEnabled());
@@ -421,19 +422,49 @@ TEST_F(FakeMainTest, RecordThenStopKeepsTheBooks) {
   EXPECT_EQ(Cell(0, 4), FormatFileSize(size));
 
   Rec()->DeliverBlock();
+  fakes::Last().information->durationMs = 900;  // the file is shorter than the time counted
   frmMain->btnStopClick();
   EXPECT_FALSE(frmMain->Recording());
   EXPECT_FALSE(Rec()->capturing);
   EXPECT_EQ(Cell(0, 2), "Done");
+  EXPECT_EQ(Cell(0, 3), FormatDuration(900)) << "the file's length, as the player lists it";
+  EXPECT_TRUE(fakes::Last().information->analyzed.contains(frmMain->RecordFileName()));
   EXPECT_EQ(Cell(0, 4), FormatFileSize(QFileInfo(frmMain->RecordFileName()).size()));
   EXPECT_EQ(Panel(0), "Idle");
-  EXPECT_EQ(Panel(1), frmMain->RecordFileName());
+  EXPECT_EQ(Panel(1), ShownPath(frmMain->RecordFileName()));
   EXPECT_EQ(frmMain->LevelLeft()->Value(), 0);
   EXPECT_GE(view->clears, 1);
   EXPECT_EQ(frmMain->ImageIndex(frmMain->btnRecord), 0);
   EXPECT_TRUE(frmMain->btnRecord->isEnabled());
   EXPECT_TRUE(frmMain->muPlay->isEnabled());
   EXPECT_TRUE(Mails().isEmpty());
+}
+
+// After Stop the status bar shows the recording's path whole where the panel
+// holds it, and shortened in the middle to the panel's room where not.
+TEST_F(FakeMainTest, StatusBarShowsTheStoppedRecordingsPathWholeWhereItFits) {
+  Start();
+  QTemporaryDir near(QStringLiteral("/tmp/cXXXXXX"));
+  ASSERT_TRUE(near.isValid());
+  TGlobeVar.FPreName = QString();
+  TGlobeVar.FUseDate = false;
+  TGlobeVar.FOutputPath = near.path() + QLatin1Char('/');
+  frmMain->btnRecordClick();
+  frmMain->btnStopClick();
+  const QString short_ = frmMain->RecordFileName();
+  ASSERT_EQ(short_, near.path() + QStringLiteral("/09-05-03.wav"));
+  EXPECT_EQ(Panel(1), short_) << "the panel has room for it";
+
+  TGlobeVar.FPreName = QStringLiteral("A recording with a long name to say what it holds");
+  TGlobeVar.FOutputPath = outputFolder;
+  now = now.addSecs(1);
+  frmMain->btnRecordClick();
+  frmMain->btnStopClick();
+  const QString long_ = frmMain->RecordFileName();
+  EXPECT_NE(Panel(1), long_);
+  EXPECT_EQ(Panel(1), ShownPath(long_));
+  EXPECT_LE(frmMain->StatusBar->fontMetrics().horizontalAdvance(Panel(1)), PanelRoom(1));
+  EXPECT_TRUE(Panel(1).startsWith(QStringLiteral("/tmp/"))) << Panel(1).toStdString();
 }
 
 TEST_F(FakeMainTest, StartsInOneSecondShareARow) {
@@ -590,9 +621,10 @@ TEST_F(FakeMainTest, PausedLongerThanTheLimitStopsAtTheNextEvent) {
   TGlobeVar.FTimeSecond = 1;
   frmMain->btnRecordClick();
   frmMain->btnPause->click();
-  Timer(0, 0, 5000);
+  fakes::Last().information->durationMs = 300;
+  Timer(0, 0, 5000);  // the pause counts towards the limit
   EXPECT_FALSE(frmMain->Recording());
-  EXPECT_EQ(Cell(0, 3), FormatDuration(5000));  // the pause counts
+  EXPECT_EQ(Cell(0, 3), FormatDuration(300));  // the stopped row shows what the file holds
   EXPECT_FALSE(frmMain->btnPause->isChecked());
 }
 

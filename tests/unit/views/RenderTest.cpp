@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <cmath>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "controls/SonelAmpBar.h"
 #include "controls/SonelEqualizer.h"
 #include "engine/views/AmpBar.h"
+#include "engine/views/LevelDisplay.h"
 #include "platform/Com.h"
 #include "platform/ModuleAbi.h"
 #include "player/PlayerViews.h"
@@ -187,6 +189,40 @@ TEST_F(Render, LevelDisplayInEveryMode) {
         [&] {
           for (int i = 0; i < 4; ++i) used->SendArray(Music(frames, i * 2205));
         });
+  }
+}
+
+// The needle meters keep their scale's labels inside their frames, and the
+// needle, wherever it stands, never crosses the level it reads out.
+TEST_F(Render, AnalogMetersKeepTheirLabelsInsideAndTheNeedleOffTheReadout) {
+  auto display = PlayerDisplay(tdAnalog);
+  const auto& meter = dynamic_cast<const LevelDisplay&>(*display);
+  display->SendArray(views_test::Tone(display->FFTWindowsSize() / 2, 2, 1000, 0.9, 0.2));
+  SavePicture(Picture(*display), QStringLiteral("display-analog-reading"));
+  for (int c = 0; c < 2; ++c) {
+    SCOPED_TRACE(c == 0 ? "left" : "right");
+    const LevelDisplay::AnalogFace f = meter.AnalogFaceOf(c);
+    const QRectF inside = f.face.adjusted(1.5, 1.5, -1.5, -1.5);  // within the frame's line
+    const QFontMetricsF labels(f.labelFont), readout(f.readoutFont);
+    ASSERT_FALSE(f.labels.empty());
+    for (const auto& [text, box] : f.labels) {
+      QRectF drawn = labels.boundingRect(text);
+      drawn.moveCenter(box.center());
+      EXPECT_TRUE(inside.contains(drawn)) << text.toStdString() << " leaves the face";
+    }
+    QRectF number;
+    for (const char* text : {"-90.0", "-10.5", "0.0"}) {
+      QRectF drawn = readout.boundingRect(QLatin1String(text));
+      drawn.moveCenter(f.readout.center());
+      number |= drawn;
+    }
+    EXPECT_TRUE(inside.contains(number)) << "the readout leaves the face";
+    // The needle and its shadow: 2.5 pixels wide, one pixel down and to the right.
+    const QRectF kept = number.adjusted(-1.5, -1.5, 0.5, 0.5);
+    int crossings = 0;
+    for (float db = -90.0f; db <= 0.0f; db += 0.25f)
+      for (double t = 0; t <= 1.0; t += 0.01) crossings += kept.contains(f.pivot + t * (f.NeedleTip(db) - f.pivot));
+    EXPECT_EQ(crossings, 0) << "the needle crosses the readout";
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // All six windows made as the start routine makes them, on scripted controls,
-// under the theme the program loads from its folder. The level display and the
+// under the theme the program loads from its folder (or another file in its place). The level display and the
 // equalizer are the real views.
 #include <QApplication>
 #include <QFile>
@@ -19,10 +19,20 @@ class WindowsFixture : public MainWindowFixture {
     for (const char* m : {"/RAVUzuveDiduvud.so", "/SonelAudioDesign.so"})
       ASSERT_TRUE(RegisterComServer(modules + QLatin1String(m), true)) << m;
     fakes::Install();
-    const QString theme = qEnvironmentVariable("CANTORA_SOURCE_DIR") + QStringLiteral("/resources/vondr.sui");
-    ASSERT_TRUE(QFile::copy(theme, programFolder.path() + QStringLiteral("/vondr.sui"))) << theme.toStdString();
+    const bool themed = PutTheme(programFolder.path() + QStringLiteral("/vondr.sui"));
+    if (HasFatalFailure()) return;
     CreateWindows(true);
-    ASSERT_FALSE(TsuiFileTheme::Sheet().isEmpty()) << "the theme was not loaded";
+    if (themed) {
+      ASSERT_FALSE(TsuiFileTheme::Sheet().isEmpty()) << "the theme was not loaded";
+    }
+  }
+
+  // Puts the theme file into the program folder: the program's own theme;
+  // whether it is one to load.
+  virtual bool PutTheme(const QString& path) {
+    const QString theme = qEnvironmentVariable("CANTORA_SOURCE_DIR") + QStringLiteral("/resources/vondr.sui");
+    EXPECT_TRUE(QFile::copy(theme, path)) << theme.toStdString();
+    return true;
   }
 
   void TearDown() override {
