@@ -69,15 +69,18 @@ void TfrmPlayer::StartConversion(const QString& Target) {
   if (const TOleEnum error = AF_In->LastFileError()) {
     AF_In->CloseFile();
     SetConvertingRow(nullptr);
-    ShowMessage(QStringLiteral("Cannot convert %1: %2.").arg(FSelectedFile, FileErrorReason(error, FSelectedFile)));
+    ShowMessage(QStringLiteral("Cannot convert %1: %2.")
+                    .arg(ShownFileName(FSelectedFile), FileErrorReason(error, FSelectedFile)),
+                QMessageBox::Critical);
     return;
   }
   AF_Out->CreateForWrite(FConvertOutFile, 0);
   if (const TOleEnum error = AF_Out->LastFileError()) {
     AF_In->CloseFile();
     SetConvertingRow(nullptr);
-    ShowMessage(
-        QStringLiteral("Cannot convert to %1: %2.").arg(FConvertOutFile, FileErrorReason(error, FConvertOutFile)));
+    ShowMessage(QStringLiteral("Cannot convert to %1: %2.")
+                    .arg(ShownFileName(FConvertOutFile), FileErrorReason(error, FConvertOutFile)),
+                QMessageBox::Critical);
     return;
   }
   const TStreamFormat f = AF_In->StreamFormat();
@@ -128,7 +131,9 @@ void TfrmPlayer::ConvertorTerminate(TThread* Sender) {
   FConvertCancelled = false;
   AF_In->CloseFile();
   AF_Out->CloseFile();
-  if (tell) ShowMessage(QStringLiteral("Cannot convert to %1: %2.").arg(FConvertOutFile, failure));
+  if (tell)
+    ShowMessage(QStringLiteral("Cannot convert to %1: %2.").arg(ShownFileName(FConvertOutFile), failure),
+                QMessageBox::Critical);
 }
 
 void TfrmPlayer::CancelConversion() {

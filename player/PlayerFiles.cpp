@@ -77,7 +77,7 @@ void TfrmPlayer::lvPlayListEdited(QTreeWidgetItem* Item, QString& S) {
   }
   const QString typed = S;
   S = shown;
-  ShowMessage(QStringLiteral("Cannot rename to %1: %2.").arg(typed, why));
+  ShowMessage(QStringLiteral("Cannot rename to %1: %2.").arg(typed, why), QMessageBox::Warning);
 }
 
 void TfrmPlayer::RemoveRow(QTreeWidgetItem* item) {

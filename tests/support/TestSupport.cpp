@@ -48,14 +48,19 @@ void Pump(int ms) {
 }
 
 MessageBoxAnswerer::MessageBoxAnswerer(int answer)
-    : texts_(std::make_shared<QStringList>()), onShown_(std::make_shared<std::function<void()>>()), timer_(new QTimer) {
+    : texts_(std::make_shared<QStringList>()),
+      kinds_(std::make_shared<QList<QMessageBox::Icon>>()),
+      onShown_(std::make_shared<std::function<void()>>()),
+      timer_(new QTimer) {
   auto texts = texts_;
+  auto kinds = kinds_;
   auto onShown = onShown_;
-  QObject::connect(timer_, &QTimer::timeout, [texts, onShown, answer] {
+  QObject::connect(timer_, &QTimer::timeout, [texts, kinds, onShown, answer] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* box = qobject_cast<QMessageBox*>(w);
       if (!box || !box->isVisible()) continue;
       texts->append(box->text());
+      kinds->append(box->icon());
       if (*onShown) (*onShown)();
       QAbstractButton* b = answer ? box->button(QMessageBox::StandardButton(answer)) : nullptr;
       if (!b) b = box->defaultButton();

@@ -2,6 +2,7 @@
 // Helpers shared by the tests.
 #include <sys/resource.h>
 
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -30,12 +31,18 @@ class MessageBoxAnswerer {
   explicit MessageBoxAnswerer(int answer = 0 /* default button */);
   ~MessageBoxAnswerer();
   QStringList Texts() const { return *texts_; }
-  void Clear() { texts_->clear(); }
+  // The icon kind of each box, in the order of Texts().
+  QList<QMessageBox::Icon> Kinds() const { return *kinds_; }
+  void Clear() {
+    texts_->clear();
+    kinds_->clear();
+  }
   // Runs while each box is still open, before it is answered.
   void OnShown(std::function<void()> f) { *onShown_ = std::move(f); }
 
  private:
   std::shared_ptr<QStringList> texts_;
+  std::shared_ptr<QList<QMessageBox::Icon>> kinds_;
   std::shared_ptr<std::function<void()>> onShown_;
   QTimer* timer_;
 };

@@ -724,6 +724,8 @@ TEST_F(PlayerTest, ARefusedRenameKeepsTheRowsNameAndDeleteRemovesOnlyItsFile) {
       EXPECT_TRUE(said.startsWith(c.message)) << said.toStdString();
       // The system's reason and ours end in one period.
       EXPECT_TRUE(said.endsWith(QLatin1Char('.')) && !said.endsWith(QLatin1String(".."))) << said.toStdString();
+      // A refusal, not news: a warning.
+      EXPECT_EQ(answer.Kinds(), QList<QMessageBox::Icon>{QMessageBox::Warning}) << c.typed;
     } else {
       EXPECT_EQ(answer.Texts(), QStringList{}) << c.typed;
     }
@@ -940,6 +942,7 @@ TEST_P(StartFailureTest, SaysSoOnceAndLeavesThePlayerFree) {
   StartConverting(c.source, c.target);
   Pump(300);  // an error event of the refused file would come meanwhile
   EXPECT_EQ(answer.Texts().join('\n').toStdString(), message.toStdString());
+  EXPECT_EQ(answer.Kinds(), QList<QMessageBox::Icon>{QMessageBox::Critical});
   EXPECT_EQ(frmPlayer->ConvertingIndex(), -1);
   EXPECT_FALSE(frmPlayer->ConversionRunning());
   EXPECT_EQ(State(c.source), psIdle);
@@ -1177,6 +1180,7 @@ TEST_P(FullDiskTest, AConversionIntoAFullDiskEndsInOneMessageAndNoFile) {
   Pump(300);
   EXPECT_EQ(answer.Texts().join('\n').toStdString(),
             ("Cannot convert to " + output + ": the disk is full or the file is too large.").toStdString());
+  EXPECT_EQ(answer.Kinds(), QList<QMessageBox::Icon>{QMessageBox::Critical});
   EXPECT_FALSE(QFileInfo::exists(output));
   EXPECT_EQ(Count(), rows);
   EXPECT_EQ(State(c.source), psIdle);
