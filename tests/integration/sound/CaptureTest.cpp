@@ -77,9 +77,11 @@ class SoundCapture : public ::testing::Test {
     rec_.OnError = [this](TAudioRecord*, TOleEnum) { ++errors_; };
   }
 
-  std::vector<int16_t> LastBlock() const {
+  // A block received: 0 the newest, 1 the one before it, and so on.
+  std::vector<int16_t> LastBlock(std::size_t back = 0) const {
     const std::size_t n = std::size_t(rec_.BufferSize());
-    return std::vector<int16_t>(stream_.end() - long(n), stream_.end());
+    const auto end = stream_.end() - long(n * back);
+    return std::vector<int16_t>(end - long(n), end);
   }
   void WaitBlocks(std::size_t more) {
     const std::size_t want = sizes_.size() + more;
@@ -100,6 +102,10 @@ TEST_F(SoundCapture, PatternArrivesWholeAndInOrderWhileTheGuiIsBusy) {
   busy_ = [&] {
     if (++n % 3 == 0) QThread::msleep(50 + rnd() % 250);  // a slow handler now and then
   };
+  // The feed runs about 2 s ahead of the sink: a stall of this process must
+  // not put a gap into what the microphone hears.
+  feeder_.reset();
+  feeder_ = std::make_unique<Feeder>("micfeed", 4000);
   rec_.StartCapture();
   WaitBlocks(1);
   constexpr int64_t kFrames = 12 * kRate;
@@ -237,8 +243,14 @@ TEST_F(SoundCapture, FiltersSwitchedDuringCaptureCutLowAndHighTones) {
     rec_.setLowPassFilterEnabled(c.lowPass);
     feeder_->SetGenerator(Sine(c.freq, kAmplitude));
     WaitBlocks(5);
-    const auto block = LastBlock();
-    const double db = 20 * std::log10(Rms(block.data(), block.size() / kChannels, kChannels) / reference);
+    // The loudest of the last three: a stall of the feed puts silence into a
+    // block, never sound.
+    double rms = 0;
+    for (std::size_t back = 0; back < 3; ++back) {
+      const auto block = LastBlock(back);
+      rms = std::max(rms, Rms(block.data(), block.size() / kChannels, kChannels));
+    }
+    const double db = 20 * std::log10(rms / reference);
     EXPECT_GE(db, c.minDb);
     EXPECT_LE(db, c.maxDb);
   }

@@ -12,11 +12,11 @@ constexpr double kPi = 3.14159265358979323846;
 pa_sample_spec Spec() { return pa_sample_spec{PA_SAMPLE_S16LE, kRate, kChannels}; }
 }  // namespace
 
-Feeder::Feeder(const std::string& sink) {
+Feeder::Feeder(const std::string& sink, int bufferMs) {
   const pa_sample_spec sampleFormat = Spec();
   pa_buffer_attr attr;
   attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = uint32_t(-1);
-  attr.tlength = uint32_t(pa_usec_to_bytes(40 * PA_USEC_PER_MSEC, &sampleFormat));
+  attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(bufferMs) * PA_USEC_PER_MSEC, &sampleFormat));
   int err = 0;
   pa_ = pa_simple_new(nullptr, "cantora-test-feed", PA_STREAM_PLAYBACK, sink.c_str(), "feed", &sampleFormat, nullptr,
                       &attr, &err);

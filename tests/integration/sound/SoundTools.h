@@ -26,7 +26,10 @@ using Generator = std::function<void(int64_t frame, int16_t* out)>;
 
 class Feeder {
  public:
-  explicit Feeder(const std::string& sink);
+  // bufferMs is how far the feed runs ahead of the sink: short so a new
+  // generator is heard at once, long where a stall of this process must not
+  // put silence into the sound.
+  explicit Feeder(const std::string& sink, int bufferMs = 40);
   ~Feeder();
   // Plays gen from now on; frames counts on across changes.
   void SetGenerator(Generator gen);
